@@ -1,0 +1,5 @@
+#pragma once
+
+// Window creation, pools part: streaks, backdrop mover, director, first boss, placeholders,
+// player and score panel. Runs after the display set-up, with the generator freshly seeded.
+void SeedPools();
