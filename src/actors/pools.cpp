@@ -1,6 +1,7 @@
 #include "actors/pools.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "actors/names.h"
 

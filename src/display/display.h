@@ -25,8 +25,12 @@ extern gdi::Obj SheetBitmap[SheetCount];
 extern gdi::Dc SpriteSheet[SheetCount];
 extern gdi::Dc DisplayInfo;
 
-// Program-start values (before the window exists): the playfield is the whole screen, centred.
-void SetProgramStart(int screenWidth, int screenHeight);
+// Program-start values (before the window exists): the playfield is the whole screen, centred, and
+// the last frame is taken to have started at tickCount. Also puts the frame counters back to zero.
+void SetProgramStart(int screenWidth, int screenHeight, std::uint32_t tickCount);
+
+// The playfield rectangle, derived from the four globals (halves truncated).
+gdi::Rect PlayfieldRect();
 
 // Window creation, display part: information context, back buffer, sheets, palette, clamp.
 void CreateDisplay(gdi::Window window);

@@ -6,7 +6,7 @@
 #include "gdi/gdi.h"
 
 extern gdi::Window SaverWindow;       // recorded by the shell once the window exists
-extern std::uint32_t LastFrameTick;   // tick count when the last frame started
+extern std::uint32_t LastFrameTick;   // tick count when the last frame started; see SetProgramStart
 extern std::uint32_t ScreenClearCount;
 extern std::uint8_t FrameParity;
 

@@ -1,0 +1,43 @@
+#include "support/world.h"
+
+#include "actors/seeding.h"
+#include "render/run.h"
+
+void World::SetUp() {
+  screen_ = gdi::CreateScreen(width_, height_);
+  tick_ = StartTick;
+  StartGame(screen_, width_, height_, tick_, false);
+}
+
+void World::TearDown() {
+  StopGame();
+  gdi::DestroyScreen(screen_);
+  screen_ = nullptr;
+  SaverWindow = nullptr;
+}
+
+void World::Seed() { SeedPools(); }
+
+bool World::Paint() {
+  tick_ += tickStep_;
+  return ::PaintAt(tick_);
+}
+
+void World::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) Paint();
+}
+
+bool World::PaintAt(std::uint32_t tick) {
+  tick_ = tick;
+  return ::PaintAt(tick);
+}
+
+std::vector<std::uint32_t> World::Screen() const {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+  gdi::ReadScreen(screen_, pixels.data());
+  return pixels;
+}
+
+std::uint32_t World::ScreenPixel(int x, int y) const {
+  return Screen()[static_cast<std::size_t>(y) * width_ + x];
+}

@@ -1,0 +1,48 @@
+// A small world for tests: a screen, the display set up as at window creation, empty pools and
+// every game-wide word at its start value. Derive with a size for other screens:
+//   class SmallWorld : public World { protected: SmallWorld() : World(640, 480) {} };
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "actors/pools.h"
+#include "actors/state.h"
+#include "display/display.h"
+#include "display/frame.h"
+#include "gdi/gdi.h"
+#include "gdi/screen.h"
+
+class World : public ::testing::Test {
+ protected:
+  explicit World(int width = 1024, int height = 768) : width_(width), height_(height) {}
+
+  // Program start and window creation at StartTick, pools left empty.
+  void SetUp() override;
+  // ReleaseDisplay, DestroyScreen.
+  void TearDown() override;
+
+  // The start-up seeding of window creation (streaks, backdrop mover, director, boss, player...).
+  void Seed();
+
+  // One paint message TickStep after the last one (the generator reseeded with its tick).
+  // Returns true when it ran a frame.
+  bool Paint();
+  // n paint messages on the scripted clock; each runs a frame, as the step is at least 17 ms.
+  void RunFrames(int n);
+  // A paint message at an exact tick.
+  bool PaintAt(std::uint32_t tick);
+
+  // The whole screen as 0x00RRGGBB, row-major.
+  std::vector<std::uint32_t> Screen() const;
+  std::uint32_t ScreenPixel(int x, int y) const;
+
+  int width_;
+  int height_;
+  gdi::Window screen_ = nullptr;
+  static constexpr std::uint32_t StartTick = 1000;
+  std::uint32_t tickStep_ = 17;
+  std::uint32_t tick_ = StartTick;  // tick of the last message
+};
