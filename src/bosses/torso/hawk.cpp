@@ -1,0 +1,136 @@
+#include <cmath>
+#include <cstdint>
+
+#include "actors/names.h"
+#include "actors/pools.h"
+#include "actors/state.h"
+#include "bosses/torso/torso.h"
+#include "display/display.h"
+#include "player/angel.h"
+
+NAME_BEHAVIOR(SwoopHawk);
+
+namespace {
+
+// counter2 stage bits.
+constexpr std::uint16_t Grown = 0x01;
+constexpr std::uint16_t Spun = 0x02;
+constexpr std::uint16_t Diving = 0x04;
+constexpr std::uint16_t Reared = 0x08;
+
+constexpr int TopDiveSpeed = 20;
+constexpr int OffscreenMargin = 80;
+
+struct Vertex {
+  double offset;  // degrees from the heading
+  double radius;
+};
+
+// Body spike along the heading, then the wings and inner feathers in mirrored pairs.
+constexpr Vertex Figure[5][3] = {
+    {{187.5, 38.33}, {172.5, 38.33}, {0, 37}},
+    {{218.9, 39.83}, {188.1, 35.36}, {188.4, 27.29}},
+    {{171.9, 35.36}, {141.1, 39.83}, {171.6, 27.29}},
+    {{245.8, 21.93}, {194, 12.37}, {206.6, 6.71}},
+    {{166, 12.37}, {114.2, 21.93}, {153.4, 6.71}},
+};
+
+void DrawHawk(const Actor& h) {
+  const gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, gdi::PaletteIndex(131));
+  const gdi::Obj brush = gdi::CreateSolidBrush(gdi::PaletteIndex((h.counter1 & 1) ? 96 : 47));
+  const gdi::Obj oldPen = gdi::SelectObject(BackBuffer, pen);
+  const gdi::Obj oldBrush = gdi::SelectObject(BackBuffer, brush);
+  for (const auto& triangle : Figure) {
+    gdi::Point points[3];
+    for (int i = 0; i < 3; ++i) {
+      const double theta = (h.counter0 + triangle[i].offset) * DegToRad;
+      points[i].x = h.x + trunc_i(std::cos(theta) * (triangle[i].radius * h.scaleX));
+      points[i].y = h.y + trunc_i(std::sin(theta) * (triangle[i].radius * h.scaleY));
+    }
+    gdi::Polygon(BackBuffer, points, 3);
+  }
+  if (oldPen != nullptr) gdi::SelectObject(BackBuffer, oldPen);
+  if (oldBrush != nullptr) gdi::SelectObject(BackBuffer, oldBrush);
+  gdi::DeleteObject(pen);
+  gdi::DeleteObject(brush);
+}
+
+void Turn(Actor& h, int degrees) { h.counter0 = static_cast<std::uint16_t>(h.counter0 + degrees); }
+
+}  // namespace
+
+void SwoopHawk(Actor& h) {
+  if (!(h.status & Initialized)) {
+    h.scaleX = 0.1;
+    h.scaleY = 0.1;
+    h.attrs = static_cast<std::uint8_t>(h.attrs | ContactHazard);
+    h.halfWidth = 20;
+    h.halfHeight = 20;
+    h.status = static_cast<std::uint8_t>(h.status | Initialized);
+  }
+
+  DrawHawk(h);
+
+  if (h.counter2 == 0) {
+    h.scaleX += 0.05;
+    h.scaleY += 0.05;
+    if (h.scaleX > 1.5) {
+      h.counter2 = static_cast<std::uint16_t>(h.counter2 | Grown);
+      h.scaleX = 1.5;
+      h.scaleY = 1.5;
+    }
+  }
+
+  const std::uint16_t stage = h.counter2;
+  if (stage == 0) {
+    h.y -= 2;
+    Turn(h, 30);
+  } else if ((stage & Grown) && !(stage & Spun)) {
+    Turn(h, 30);
+    if (h.counter0 >= 90) h.counter2 = static_cast<std::uint16_t>(h.counter2 | Spun);
+  } else if ((stage & Spun) && !(stage & Reared)) {
+    Turn(h, 30);
+    if (h.counter0 >= 80 && h.counter0 <= 110) {
+      h.vy = -12;
+      h.counter0 = 90;
+      h.counter2 = static_cast<std::uint16_t>(h.counter2 | Reared);
+    }
+  }
+  // Also folds back a heading that the dive turned below zero (2 - 5 wraps to 65533, then 13).
+  if (h.counter0 >= 360) h.counter0 = static_cast<std::uint16_t>(h.counter0 % 360);
+
+  h.counter1 = static_cast<std::uint16_t>(h.counter1 + 1);
+
+  if ((h.counter2 & Reared) && !(h.counter2 & Diving)) {
+    h.scaleY -= 0.1;
+    h.vy += 1;
+    if (h.vy >= 0) h.counter2 = static_cast<std::uint16_t>(h.counter2 | Diving);
+  }
+
+  if (h.counter2 & Diving) {
+    h.scaleY += 0.05;
+    if (h.scaleY >= 2.0) h.scaleY = 2.0;
+    // The turn compares plain numbers, without going round 360: it may take the long way.
+    if (const Actor* player = FindActor(PlayerAngel)) {
+      const int target = HeadingToward(h.x, h.y, player->x, player->y);
+      if (h.counter0 < target) Turn(h, 5);
+      if (h.counter0 > target) Turn(h, -5);
+    }
+    const double r = h.counter0 * DegToRad;
+    h.vx = trunc_i(h.phase * std::cos(r));
+    h.vy = trunc_i(h.phase * std::sin(r));
+    if (h.phase < TopDiveSpeed) h.phase = static_cast<std::uint8_t>(h.phase + 1);
+  }
+
+  h.x += h.vx;
+  h.y += h.vy;
+
+  const int halfW = PlayfieldWidth / 2;
+  const int halfH = PlayfieldHeight / 2;
+  if (h.x > PlayfieldCenterX + halfW + OffscreenMargin ||
+      h.x < PlayfieldCenterX - halfW - OffscreenMargin ||
+      h.y > PlayfieldCenterY + halfH + OffscreenMargin ||
+      h.y < PlayfieldCenterY - halfH - OffscreenMargin) {
+    ClearActor(h);
+  }
+}
