@@ -3,13 +3,14 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
+#include "player/angel.h"
 #include "player/panel.h"
 
 // Stand-ins until the director, the first boss and the player exist: each slot is taken by
 // IdleBehavior with the fields those behaviours expect, so slot layout and traces already match.
 static constexpr ActorBehavior DirectorBehavior = IdleBehavior;
 static constexpr ActorBehavior FirstBossBehavior = IdleBehavior;
-static constexpr ActorBehavior PlayerBehavior = IdleBehavior;
+static constexpr ActorBehavior PlayerBehavior = PlayerAngel;
 
 void SeedPools() {
   const int cx = PlayfieldCenterX;
