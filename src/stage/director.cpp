@@ -1,0 +1,154 @@
+#include "stage/director.h"
+
+#include "actors/names.h"
+#include "actors/pools.h"
+#include "actors/state.h"
+#include "bosses/torso/torso.h"
+#include "display/display.h"
+#include "player/angel.h"
+#include "player/panel.h"
+#include "stage/banners.h"
+#include "stage/entrance.h"
+#include "stage/waves.h"
+
+namespace {
+
+struct BossSpawn {
+  ActorBehavior behavior;
+  int dx, dy;        // from the boss post
+  std::int16_t hp;   // 0: the spawn sets none
+};
+
+// A round's boss: the behaviours whose presence keeps the round going, and the records spawned
+// dormant at the change into the round. A boss whose behaviour is not written yet is left out
+// (null): its round then spawns nothing and ends by the absence count alone.
+struct RoundPlan {
+  ActorBehavior presence[3];
+  BossSpawn spawns[3];
+};
+
+constexpr RoundPlan Rounds[5] = {
+    {{TorsoBoss}, {{TorsoBoss, 0, 0, 40}}},
+    {{}, {}},  // rifleman: RiflemenBoss, hp 150
+    {{}, {}},  // haloed figure: HaloBoss hp 80; BladeArm at (-50, +40), ClawArm at (+45, +30)
+    {{}, {}},  // bound trio: BoundFigureC, B, A present; spawns BoundFigureA hp 150, C hp 100
+    {{}, {}},  // coated man: CoatBoss, hp 120
+};
+
+int PostX() { return PlayfieldCenterX; }
+int PostY() { return PlayfieldCenterY - PlayfieldHeight / 4; }
+
+void SpawnBanner(ActorBehavior behavior, int slot, int y, int param, int hp, int delay) {
+  Actor* a = SpawnActorAt(behavior, slot);
+  a->y = y;
+  a->param = static_cast<std::uint16_t>(param);
+  a->hp = static_cast<std::int16_t>(hp);
+  a->phase = static_cast<std::uint8_t>(delay);
+}
+
+void OpenRound(Actor& d) {
+  const int name = Random() & 7;
+  d.halfHeight = 1;
+  const int y = PlayfieldCenterY;
+  SpawnBanner(RoundTitle, 49, y, 0, 0, 0);
+  SpawnBanner(RoundTitle, 48, y, 100, 0, 2);
+  SpawnBanner(RoundTitle, 47, y, 150, 0, 4);
+  SpawnBanner(AttackNameBanner, 46, y + 20, 0, name, 20);
+  SpawnBanner(AttackNameBanner, 45, y + 20, 100, name, 22);
+  SpawnBanner(AttackNameBanner, 44, y + 20, 150, name, 24);
+}
+
+void LaunchWave() {
+  const bool falling = Random() & 1;
+  // The player always exists in the game; its start point stands in should a test leave it out.
+  int playerX = PlayfieldCenterX;
+  int playerY = PlayfieldCenterY + PlayfieldHeight / 3;
+  if (const Actor* player = FindActor(PlayerAngel)) {
+    playerX = player->x;
+    playerY = player->y;
+  }
+  for (int i = 0; i < 6; ++i) {
+    Actor* panel = SpawnActor(falling ? PanelDiver : PanelSweeper);
+    if (panel == nullptr) continue;
+    if (falling) {
+      panel->x = playerX;
+      panel->y = PlayfieldCenterY - PlayfieldHeight / 2;
+    } else {
+      panel->x = PlayfieldCenterX - PlayfieldWidth / 2;
+      panel->y = playerY - 30;
+    }
+    panel->hp = 1;
+    panel->phase = static_cast<std::uint8_t>(2 * i);
+  }
+}
+
+// BossRound never leaves 0..4; the clamp only keeps a stray value inside the table.
+int CurrentRound() { return BossRound < 0 || BossRound > 4 ? 0 : BossRound; }
+
+bool BossPresent() {
+  for (ActorBehavior boss : Rounds[CurrentRound()].presence) {
+    if (boss != nullptr && FindActor(boss) != nullptr) return true;
+  }
+  return false;
+}
+
+void ChangeRound(Actor& d) {
+  d.counter0 = 0;
+  d.counter1 = 0;
+  d.counter2 = 0;
+  d.halfHeight = 0;
+  BossScratchA = 0;
+  BossEntered = 0;
+  BossScratchB = 0;
+  BossFlags = 0;
+  BossAbsentFrames = 0;
+
+  for (Actor& a : ActorPool) {
+    if (&a == &d || a.behavior == PlayerAngel || a.behavior == ScorePanel) continue;
+    ClearActor(a);
+  }
+  SpawnBullet(RoundClear);
+
+  const int next = CurrentRound() == 4 ? 0 : CurrentRound() + 1;
+  for (const BossSpawn& spawn : Rounds[next].spawns) {
+    if (spawn.behavior == nullptr) continue;
+    if (Actor* boss = SpawnActor(spawn.behavior)) {
+      boss->x = PostX() + spawn.dx;
+      boss->y = PostY() + spawn.dy;
+      if (spawn.hp != 0) boss->hp = spawn.hp;
+    }
+  }
+  BossRound = static_cast<std::int16_t>(next);
+}
+
+}  // namespace
+
+void StageDirector(Actor& d) {
+  d.status |= Initialized;
+
+  if (d.halfHeight == 0) OpenRound(d);
+
+  if (d.counter1 <= 2) {
+    if (d.counter0 <= 120) {
+      d.counter0 += 1;
+    } else {
+      d.counter0 = 0;
+      d.counter1 += 1;
+      LaunchWave();
+    }
+  } else if (d.counter0 <= 150) {
+    d.counter0 += 1;
+  } else if (d.counter2 == 0) {
+    // A full pool would leave the boss asleep for good, so the entrance is retried next frame.
+    if (Actor* entrance = SpawnActor(BossEntrance)) {
+      entrance->x = PostX();
+      entrance->y = PostY();
+      entrance->scaleX = 30.0;
+      d.counter2 = 1;
+    }
+  }
+
+  if (!BossPresent()) BossAbsentFrames = static_cast<std::int16_t>(BossAbsentFrames + 1);
+  if (BossAbsentFrames > 300) ChangeRound(d);
+}
+NAME_BEHAVIOR(StageDirector);
