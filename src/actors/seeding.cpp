@@ -5,10 +5,11 @@
 #include "display/display.h"
 #include "player/angel.h"
 #include "player/panel.h"
+#include "stage/director.h"
 
 // Stand-ins until the director, the first boss and the player exist: each slot is taken by
 // IdleBehavior with the fields those behaviours expect, so slot layout and traces already match.
-static constexpr ActorBehavior DirectorBehavior = IdleBehavior;
+static constexpr ActorBehavior DirectorBehavior = StageDirector;
 static constexpr ActorBehavior FirstBossBehavior = IdleBehavior;
 static constexpr ActorBehavior PlayerBehavior = PlayerAngel;
 
