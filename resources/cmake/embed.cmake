@@ -12,7 +12,8 @@ endif()
 string(SUBSTRING "${hex}" 28 -1 hex)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # Break the array into lines of 32 bytes so the generated file stays readable.
-string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
+string(REPEAT "0x..," 32 line)
+string(REGEX REPLACE "(${line})" "\\1\n" bytes "${bytes}")
 math(EXPR size "(${length} - 28) / 2")
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT}; do not edit.\n#include <cstddef>\n"
