@@ -1,0 +1,127 @@
+// The Windows host: the real entry point, window class, window, message loop and dialogs. The
+// saver's own logic (mode, message table, mouse rule, shutdown, pacing) is the shell's, shared with
+// the Linux host; this file only connects it to USER32.
+#include "display/display.h"
+#include "display/frame.h"
+#include "shell/host.h"
+#include "shell/pacing.h"
+#include "shell/saver.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <imm.h>
+#include <mmsystem.h>
+
+#include "platform/win32/dialogs.h"
+
+namespace {
+
+constexpr wchar_t SaverName[] = L"Vexillantine00";
+constexpr int ClassIconId = 126;
+
+HINSTANCE Instance;
+int ShowCommand;
+HWND Window;
+
+gdi::Window AsGdi(HWND hwnd) { return reinterpret_cast<gdi::Window>(hwnd); }
+
+// The system clock: timeBeginPeriod(1) makes timeGetTime count whole milliseconds, so the
+// "more than 16 ms" rule gives about 59 frames a second instead of the 15.6 ms tick's 32.
+std::uint32_t Ticks() { return timeGetTime(); }
+
+LRESULT CALLBACK Win32WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    Window = hwnd;
+    // No input-method window may ever appear over the saver.
+    if (HWND ime = ImmGetDefaultIMEWnd(hwnd)) DestroyWindow(ime);
+  }
+  return static_cast<LRESULT>(SaverWindowProc(AsGdi(hwnd), message, static_cast<shell::WParam>(wParam),
+                                              static_cast<shell::LParam>(lParam)));
+}
+
+class Win32Host final : public shell::Host {
+ public:
+  std::uint32_t TickCount() override { return Ticks(); }
+  void HideCursor() override { ::ShowCursor(FALSE); }
+  void ShowCursor() override { ::ShowCursor(TRUE); }
+  void PostQuit(int exitCode) override { PostQuitMessage(exitCode); }
+  shell::LResult DefaultProc(gdi::Window window, shell::Message message, shell::WParam wParam,
+                             shell::LParam lParam) override {
+    return static_cast<shell::LResult>(DefWindowProcW(reinterpret_cast<HWND>(window), message,
+                                                      static_cast<WPARAM>(wParam),
+                                                      static_cast<LPARAM>(lParam)));
+  }
+  // GDI draws straight onto the window's surface; nothing is left to show.
+  void PresentFrame() override {}
+
+  bool ClaimSingleInstance() override { return FindWindowW(SaverName, SaverName) == nullptr; }
+
+  bool RegisterWindowClass() override {
+    WNDCLASSW wc{};
+    wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = Win32WindowProc;
+    wc.hInstance = Instance;
+    wc.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(ClassIconId));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    wc.lpszClassName = SaverName;
+    return RegisterClassW(&wc) != 0;
+  }
+
+  gdi::Window CreateSaverWindow() override {
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SaverName, SaverName,
+                                WS_POPUP | WS_VISIBLE | WS_MAXIMIZE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                nullptr, nullptr, Instance, nullptr);
+    ShowWindow(hwnd, ShowCommand);
+    UpdateWindow(hwnd);
+    Window = hwnd;
+    SaverWindow = AsGdi(hwnd);
+    return SaverWindow;
+  }
+
+  int RunMessageLoop() override {
+    MSG msg;
+    for (;;) {
+      WaitForWork();
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) break;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      InvalidateRect(Window, nullptr, FALSE);
+    }
+    return static_cast<int>(msg.wParam);
+  }
+
+  int ShowInformationDialog() override { return ShowInformationDialogBox(Instance); }
+
+ private:
+  // The window is always invalid, so GetMessage would hand out a paint message at once and the
+  // loop would poll the clock flat out. Until the next frame is due, sleep instead, waking for any
+  // message other than a paint.
+  static void WaitForWork() {
+    std::uint32_t wait = shell::MsUntilFrameDue(Ticks(), LastFrameTick);
+    if (wait == 0 || shell::SaverStopped()) return;
+    MSG peek;
+    if (PeekMessageW(&peek, nullptr, 0, 0,
+                     PM_NOREMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE))
+      return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT & ~QS_PAINT);
+  }
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  timeBeginPeriod(1);
+  Instance = instance;
+  ShowCommand = showCommand;
+  SetProgramStart(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Ticks());
+  Win32Host host;
+  int code = SaverMain(instance, commandLine ? commandLine : "", host);
+  timeEndPeriod(1);
+  return code;
+}
