@@ -1,0 +1,371 @@
+// vexillantine-render: runs the game without a window on a scripted clock and writes what
+// happened, as a JSON-lines trace of the pools and as PNG pictures of the screen.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "actors/names.h"
+#include "actors/pools.h"
+#include "actors/state.h"
+#include "display/display.h"
+#include "display/frame.h"
+#include "gdi/gdi.h"
+#include "gdi/screen.h"
+#include "png.h"
+#include "run.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: vexillantine-render [--screen WxH] [--frames N] [--start-tick T] [--tick-step S]\n"
+    "                           [--bpp 32|8] [--trace FILE] [--png DIR] [--png-every K]\n"
+    "                           [--png-frames A,B,C]\n";
+
+struct Options {
+  Script script;
+  int bpp = 32;
+  std::string trace;
+  std::string pngDir;
+  std::uint32_t pngEvery = 0;
+  std::set<std::uint64_t> pngFrames;
+};
+
+struct BadArgument {
+  std::string message;
+};
+
+bool ParseUnsigned(const std::string& s, std::uint64_t max, std::uint64_t& out) {
+  if (s.empty() || s.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (max - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}
+
+std::uint64_t Number(const std::string& option, const std::string& value, std::uint64_t min,
+                     std::uint64_t max) {
+  std::uint64_t v = 0;
+  if (!ParseUnsigned(value, max, v) || v < min) {
+    throw BadArgument{option + " wants a whole number from " + std::to_string(min) + " to " +
+                      std::to_string(max) + ", not '" + value + "'"};
+  }
+  return v;
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  bool pngEverySet = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasValue = false;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    auto next = [&]() -> std::string {
+      if (hasValue) return value;
+      if (i + 1 >= argc) throw BadArgument{arg + " needs a value"};
+      return argv[++i];
+    };
+    if (arg == "--screen") {
+      const std::string v = next();
+      const auto x = v.find('x');
+      if (x == std::string::npos) throw BadArgument{"--screen wants WxH, such as 1024x768, not '" + v + "'"};
+      o.script.width = static_cast<int>(Number("--screen width", v.substr(0, x), 1, 16384));
+      o.script.height = static_cast<int>(Number("--screen height", v.substr(x + 1), 1, 16384));
+    } else if (arg == "--frames") {
+      o.script.frames = static_cast<int>(Number(arg, next(), 0, 100000000));
+    } else if (arg == "--start-tick") {
+      o.script.startTick = static_cast<std::uint32_t>(Number(arg, next(), 0, 0xFFFFFFFFu));
+    } else if (arg == "--tick-step") {
+      // Below 17 ms some paints would run no frame, and frame k would no longer be paint k.
+      o.script.tickStep = static_cast<std::uint32_t>(Number(arg, next(), 17, 0xFFFFFFFFu));
+    } else if (arg == "--bpp") {
+      const std::string v = next();
+      if (v != "32" && v != "8") throw BadArgument{"--bpp wants 32 or 8, not '" + v + "'"};
+      o.bpp = v == "8" ? 8 : 32;
+    } else if (arg == "--trace") {
+      o.trace = next();
+      if (o.trace.empty()) throw BadArgument{"--trace needs a file name"};
+    } else if (arg == "--png") {
+      o.pngDir = next();
+      if (o.pngDir.empty()) throw BadArgument{"--png needs a directory"};
+    } else if (arg == "--png-every") {
+      o.pngEvery = static_cast<std::uint32_t>(Number(arg, next(), 1, 100000000));
+      pngEverySet = true;
+    } else if (arg == "--png-frames") {
+      const std::string v = next();
+      std::size_t start = 0;
+      while (true) {
+        const std::size_t comma = v.find(',', start);
+        o.pngFrames.insert(Number(arg, v.substr(start, comma - start), 0, 100000000));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      std::exit(0);
+    } else {
+      throw BadArgument{"unknown argument '" + argv[i] + std::string("'")};
+    }
+  }
+  // With --png alone, every frame is written.
+  if (!o.pngDir.empty() && !pngEverySet && o.pngFrames.empty()) o.pngEvery = 1;
+  return o;
+}
+
+class Json {
+ public:
+  void Raw(const char* s) { text_ += s; }
+  void Key(const char* name) {
+    Separate();
+    text_ += '"';
+    text_ += name;
+    text_ += "\":";
+    fresh_ = false;
+  }
+  void Open(char c) {
+    text_ += c;
+    fresh_ = true;
+  }
+  void Close(char c) {
+    text_ += c;
+    fresh_ = false;
+  }
+  void Item() { Separate(); }
+  void Int(const char* name, long long v) {
+    Key(name);
+    text_ += std::to_string(v);
+  }
+  void Unsigned(const char* name, unsigned long long v) {
+    Key(name);
+    text_ += std::to_string(v);
+  }
+  void Real(const char* name, double v) {
+    Key(name);
+    if (!std::isfinite(v)) {
+      text_ += "null";
+      return;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    text_ += buffer;
+  }
+  void String(const char* name, const char* v) {
+    Key(name);
+    text_ += '"';
+    for (const char* p = v; *p; ++p) {
+      if (*p == '"' || *p == '\\') text_ += '\\';
+      text_ += *p;
+    }
+    text_ += '"';
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  void Separate() {
+    if (!fresh_) text_ += ',';
+    fresh_ = false;
+  }
+  std::string text_;
+  bool fresh_ = true;
+};
+
+std::string TraceLine(int frame, std::uint32_t tick) {
+  Json j;
+  j.Open('{');
+  j.Int("frame", frame);
+  j.Unsigned("tick", tick);
+  j.Key("globals");
+  j.Open('{');
+  j.Int("Score", Score);
+  j.Int("ShotGauge", ShotGauge);
+  j.Int("ShotGaugeRemainder", ShotGaugeRemainder);
+  j.Int("ChainLevel", ChainLevel);
+  j.Int("ChainTimer", ChainTimer);
+  j.Int("BossRound", BossRound);
+  j.Int("BossAbsentFrames", BossAbsentFrames);
+  j.Int("BossEntered", BossEntered);
+  j.Int("BossScratchA", BossScratchA);
+  j.Int("BossScratchB", BossScratchB);
+  j.Unsigned("BossFlags", BossFlags);
+  j.Unsigned("FrameParity", FrameParity);
+  j.Unsigned("RandomState", RandomState);
+  j.Int("PlayfieldCenterX", PlayfieldCenterX);
+  j.Int("PlayfieldCenterY", PlayfieldCenterY);
+  j.Int("PlayfieldWidth", PlayfieldWidth);
+  j.Int("PlayfieldHeight", PlayfieldHeight);
+  j.Close('}');
+
+  j.Key("streaks");
+  j.Open('[');
+  for (int i = 0; i < StreakSlots; ++i) {
+    const Streak& s = StreakPool[i];
+    if (s.behavior == nullptr) continue;
+    j.Item();
+    j.Open('{');
+    j.Int("slot", i);
+    j.String("behavior", BehaviorName(s.behavior));
+    j.Unsigned("variant", s.variant);
+    j.Int("x", s.x);
+    j.Int("y", s.y);
+    j.Int("speed", s.speed);
+    j.Unsigned("delay", s.delay);
+    j.Close('}');
+  }
+  j.Close(']');
+
+  j.Key("actors");
+  j.Open('[');
+  for (int i = 0; i < ActorSlots; ++i) {
+    const Actor& a = ActorPool[i];
+    if (a.behavior == nullptr) continue;
+    j.Item();
+    j.Open('{');
+    j.Int("slot", i);
+    j.String("behavior", BehaviorName(a.behavior));
+    j.Unsigned("status", a.status);
+    j.Unsigned("attrs", a.attrs);
+    j.Int("x", a.x);
+    j.Int("y", a.y);
+    j.Int("vx", a.vx);
+    j.Int("vy", a.vy);
+    j.Int("halfWidth", a.halfWidth);
+    j.Int("halfHeight", a.halfHeight);
+    j.Unsigned("phase", a.phase);
+    j.Unsigned("counter0", a.counter0);
+    j.Unsigned("counter1", a.counter1);
+    j.Unsigned("counter2", a.counter2);
+    j.Unsigned("param", a.param);
+    j.Int("hp", a.hp);
+    j.Int("word0", a.word0);
+    j.Int("word1", a.word1);
+    j.Int("tag", a.tag);
+    j.Real("scaleX", a.scaleX);
+    j.Real("scaleY", a.scaleY);
+    j.Close('}');
+  }
+  j.Close(']');
+
+  j.Key("bullets");
+  j.Open('[');
+  for (int i = 0; i < BulletSlots; ++i) {
+    const Bullet& b = BulletPool[i];
+    if (b.behavior == nullptr) continue;
+    j.Item();
+    j.Open('{');
+    j.Int("slot", i);
+    j.String("behavior", BehaviorName(b.behavior));
+    j.Unsigned("status", b.status);
+    j.Unsigned("attrs", b.attrs);
+    j.Int("x", b.x);
+    j.Int("y", b.y);
+    j.Int("vx", b.vx);
+    j.Int("vy", b.vy);
+    j.Int("halfWidth", b.halfWidth);
+    j.Int("halfHeight", b.halfHeight);
+    j.Unsigned("phase", b.phase);
+    j.Unsigned("counter0", b.counter0);
+    j.Int("damage", b.damage);
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Int("gdiLiveObjects", gdi::LiveObjectCount());
+  j.Close('}');
+  return j.Text() + "\n";
+}
+
+bool WritePng(const std::string& dir, int frame, gdi::Window screen, const Script& script,
+              std::string& error) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(script.width) *
+                                    static_cast<std::size_t>(script.height));
+  gdi::ReadScreen(screen, pixels.data());
+  const std::vector<std::uint8_t> png = EncodePng(pixels.data(), script.width, script.height);
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+  const std::string path = (std::filesystem::path(dir) / name).string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (std::fclose(f) != 0 || !ok) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  try {
+    o = Parse(argc, argv);
+  } catch (const BadArgument& bad) {
+    std::fprintf(stderr, "vexillantine-render: %s (see --help)\n", bad.message.c_str());
+    return 2;
+  }
+
+  std::FILE* trace = nullptr;
+  if (!o.trace.empty()) {
+    trace = std::fopen(o.trace.c_str(), "wb");
+    if (trace == nullptr) {
+      std::fprintf(stderr, "vexillantine-render: cannot write trace file %s: %s\n", o.trace.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  if (!o.pngDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.pngDir, ec);
+    if (ec || !std::filesystem::is_directory(o.pngDir)) {
+      std::fprintf(stderr, "vexillantine-render: cannot create PNG directory %s: %s\n",
+                   o.pngDir.c_str(), ec ? ec.message().c_str() : "not a directory");
+      if (trace != nullptr) std::fclose(trace);
+      return 1;
+    }
+  }
+
+  gdi::SetDisplayBitsPerPixel(o.bpp);
+  gdi::Window screen = gdi::CreateScreen(o.script.width, o.script.height);
+  std::string error;
+  RunScripted(screen, o.script, [&](int frame, std::uint32_t tick) {
+    if (trace != nullptr) {
+      const std::string line = TraceLine(frame, tick);
+      if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
+        error = "cannot write trace file " + o.trace + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    const bool wanted = o.pngFrames.count(static_cast<std::uint64_t>(frame)) != 0 ||
+                        (o.pngEvery != 0 && frame > 0 && frame % o.pngEvery == 0);
+    if (!o.pngDir.empty() && wanted) return WritePng(o.pngDir, frame, screen, o.script, error);
+    return true;
+  });
+  gdi::DestroyScreen(screen);
+  if (trace != nullptr && std::fclose(trace) != 0 && error.empty()) {
+    error = "cannot write trace file " + o.trace + ": " + std::strerror(errno);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "vexillantine-render: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
