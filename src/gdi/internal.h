@@ -1,0 +1,143 @@
+// The software drawing layer's own objects. Handles given to the game are pointers to these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+
+namespace gdi {
+
+namespace sw {
+
+// A pixel store: 32-bit 0x00RRGGBB, or 8-bit indexes into its own colour table. Rows are stored
+// top row first, width values per row, whatever the order in the resource.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  int bpp = 32;
+  std::vector<std::uint32_t> px32;
+  std::vector<std::uint8_t> px8;
+  std::array<std::uint32_t, 256> table{};  // 8-bit surfaces: index -> 0x00RRGGBB
+
+  std::uint32_t* Row32(int y) { return px32.data() + static_cast<std::size_t>(y) * width; }
+  std::uint8_t* Row8(int y) { return px8.data() + static_cast<std::size_t>(y) * width; }
+  // The colour table index nearest to rgb (8-bit surfaces only).
+  std::uint8_t Nearest(std::uint32_t rgb) const;
+};
+
+enum class Kind : std::uint8_t { Pen, Brush, Font, Bitmap, Palette };
+
+struct FontFace;  // text.cpp
+
+struct FontSpec {
+  int height = 0;
+  int width = 0;
+  int escapement = 0;
+  int weight = 0;
+  bool italic = false;
+  int charset = 0;
+  int pitchAndFamily = 0;
+  std::string face;
+};
+
+inline constexpr ColorRef NoColor = 0xFFFFFFFFu;
+
+}  // namespace sw
+
+struct ObjTag {
+  explicit ObjTag(sw::Kind k) : kind(k) {}
+
+  sw::Kind kind;
+  bool stock = false;
+  int selections = 0;  // DCs that have it selected; deleting fails while non-zero
+
+  ColorRef color = 0;  // pens and brushes; NoColor for the null pen and null brush
+  int penWidth = 1;
+
+  sw::FontSpec font;
+
+  sw::Surface surface;  // bitmaps
+
+  std::vector<PaletteEntry> entries;  // palettes
+};
+
+struct WindowTag;
+
+struct DcTag {
+  enum class Type : std::uint8_t { Memory, Window, Info };
+  Type type = Type::Memory;
+  WindowTag* window = nullptr;  // window DCs: the window whose surface they draw on
+  Obj bitmap = nullptr;
+  Obj pen = nullptr;
+  Obj brush = nullptr;
+  Obj font = nullptr;
+  Obj palette = nullptr;
+  ColorRef textColor = 0;
+  ColorRef bkColor = 0x00FFFFFF;
+  int bkMode = 2;  // opaque
+  Point position{0, 0};
+};
+
+struct WindowTag {
+  ObjTag screen{sw::Kind::Bitmap};
+  std::vector<Dc> dcs;  // window DCs handed out and not yet released
+  Dc paintDc = nullptr;
+};
+
+namespace sw {
+
+// The surface a DC draws on, or null (information contexts, bad handles).
+Surface* Target(Dc dc);
+// A colour reference as 0x00RRGGBB, palette indexes looked up in the DC's palette.
+std::uint32_t Resolve(Dc dc, ColorRef color);
+bool IsLiveDc(Dc dc);
+bool IsLiveObj(Obj obj);
+// An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
+Obj LoadDib(const std::uint8_t* data, std::size_t size);
+
+// Fills [x0, x1) of row y, already clipped to the surface.
+inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::uint8_t index) {
+  if (s.bpp == 32) {
+    std::uint32_t* row = s.Row32(y);
+    for (int x = x0; x < x1; ++x) row[x] = rgb;
+  } else {
+    std::uint8_t* row = s.Row8(y);
+    for (int x = x0; x < x1; ++x) row[x] = index;
+  }
+}
+
+// A solid colour ready for a surface: both forms, so that 8-bit targets need no lookup per span.
+struct Ink {
+  std::uint32_t rgb;
+  std::uint8_t index;
+};
+inline Ink MakeInk(const Surface& s, std::uint32_t rgb) {
+  return Ink{rgb, s.bpp == 8 ? s.Nearest(rgb) : std::uint8_t{0}};
+}
+
+// Clipped span fill with any coordinates.
+inline void Span(Surface& s, int y, int x0, int x1, Ink ink) {
+  if (y < 0 || y >= s.height) return;
+  if (x0 < 0) x0 = 0;
+  if (x1 > s.width) x1 = s.width;
+  if (x0 < x1) FillSpan(s, y, x0, x1, ink.rgb, ink.index);
+}
+
+inline void Plot(Surface& s, int x, int y, Ink ink) {
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+  if (s.bpp == 32)
+    s.Row32(y)[x] = ink.rgb;
+  else
+    s.Row8(y)[x] = ink.index;
+}
+
+// Text (text.cpp): draws with the DC's selected font; false when nothing could be drawn.
+bool DrawText(Dc dc, int x, int y, const char* text, int length);
+void ForgetFont(Obj font);
+
+}  // namespace sw
+}  // namespace gdi

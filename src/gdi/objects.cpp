@@ -1,0 +1,488 @@
+// Objects, device contexts, selection, palettes, bitmaps and the screen stand-in.
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "gdi/internal.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+#include "resources/embedded.h"
+
+namespace gdi {
+namespace {
+
+using sw::Kind;
+
+// Every created, undeleted object and DC. Handles are checked against these before use, so a
+// stale or foreign handle fails the call as it would on the real system instead of corrupting memory.
+std::unordered_set<const void*>& LiveObjects() {
+  static std::unordered_set<const void*> set;
+  return set;
+}
+std::unordered_set<const void*>& LiveDcs() {
+  static std::unordered_set<const void*> set;
+  return set;
+}
+
+int displayBits = 32;
+
+ObjTag MakeStock(Kind kind, ColorRef color, int width = 1) {
+  ObjTag o(kind);
+  o.stock = true;
+  o.color = color;
+  o.penWidth = width;
+  return o;
+}
+
+ObjTag MakeDefaultBitmap() {
+  ObjTag o(Kind::Bitmap);
+  o.stock = true;
+  o.surface.width = 1;
+  o.surface.height = 1;
+  o.surface.px32.assign(1, 0);
+  return o;
+}
+
+ObjTag MakeSystemFont() {
+  ObjTag o(Kind::Font);
+  o.stock = true;
+  o.font.height = 16;
+  o.font.width = 8;
+  o.font.weight = 700;
+  o.font.pitchAndFamily = VariablePitch;
+  return o;
+}
+
+// Stock objects are indexed by their system numbers; unknown numbers give null.
+struct Stock {
+  ObjTag whiteBrush = MakeStock(Kind::Brush, Rgb(255, 255, 255));
+  ObjTag ltGrayBrush = MakeStock(Kind::Brush, Rgb(192, 192, 192));
+  ObjTag grayBrush = MakeStock(Kind::Brush, Rgb(128, 128, 128));
+  ObjTag dkGrayBrush = MakeStock(Kind::Brush, Rgb(64, 64, 64));
+  ObjTag blackBrush = MakeStock(Kind::Brush, Rgb(0, 0, 0));
+  ObjTag nullBrush = MakeStock(Kind::Brush, sw::NoColor);
+  ObjTag whitePen = MakeStock(Kind::Pen, Rgb(255, 255, 255));
+  ObjTag blackPen = MakeStock(Kind::Pen, Rgb(0, 0, 0));
+  ObjTag nullPen = MakeStock(Kind::Pen, sw::NoColor);
+  ObjTag systemFont = MakeSystemFont();
+  ObjTag defaultPalette = MakeStock(Kind::Palette, 0);
+  ObjTag defaultBitmap = MakeDefaultBitmap();
+};
+
+Stock& Stocks() {
+  static Stock s;
+  return s;
+}
+
+Obj* SlotFor(Dc dc, Kind kind) {
+  switch (kind) {
+    case Kind::Pen: return &dc->pen;
+    case Kind::Brush: return &dc->brush;
+    case Kind::Font: return &dc->font;
+    case Kind::Bitmap: return &dc->bitmap;
+    case Kind::Palette: return &dc->palette;
+  }
+  return nullptr;
+}
+
+Dc NewDc(DcTag::Type type, WindowTag* window) {
+  Stock& s = Stocks();
+  Dc dc = new DcTag;
+  dc->type = type;
+  dc->window = window;
+  dc->pen = &s.blackPen;
+  dc->brush = &s.whiteBrush;
+  dc->font = &s.systemFont;
+  dc->palette = &s.defaultPalette;
+  dc->bitmap = type == DcTag::Type::Memory ? &s.defaultBitmap : nullptr;
+  for (Obj o : {dc->pen, dc->brush, dc->font, dc->palette, dc->bitmap})
+    if (o) ++o->selections;
+  LiveDcs().insert(dc);
+  return dc;
+}
+
+void FreeDc(Dc dc) {
+  for (Obj o : {dc->pen, dc->brush, dc->font, dc->palette, dc->bitmap})
+    if (o) --o->selections;
+  LiveDcs().erase(dc);
+  delete dc;
+}
+
+Obj NewObj(Kind kind) {
+  Obj o = new ObjTag(kind);
+  LiveObjects().insert(o);
+  return o;
+}
+
+// Window DCs are released by ReleaseDC or EndPaint, or with their window.
+bool ReleaseWindowDc(WindowTag* window, Dc dc) {
+  auto it = std::find(window->dcs.begin(), window->dcs.end(), dc);
+  if (it == window->dcs.end()) return false;
+  window->dcs.erase(it);
+  if (window->paintDc == dc) window->paintDc = nullptr;
+  FreeDc(dc);
+  return true;
+}
+
+std::uint32_t ToRgb(ColorRef c) {
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// Reads a little-endian field from a resource whose bounds were checked by the caller.
+std::uint32_t U32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+constexpr std::int64_t MaxPixels = std::int64_t{1} << 26;
+
+}  // namespace
+
+std::uint8_t sw::Surface::Nearest(std::uint32_t rgb) const {
+  int best = 0;
+  int bestDistance = 1 << 30;
+  const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255),
+            b = static_cast<int>(rgb & 255);
+  for (int i = 0; i < 256; ++i) {
+    const int dr = r - static_cast<int>((table[i] >> 16) & 255);
+    const int dg = g - static_cast<int>((table[i] >> 8) & 255);
+    const int db = b - static_cast<int>(table[i] & 255);
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+bool sw::IsLiveDc(Dc dc) { return dc && LiveDcs().count(dc) != 0; }
+
+bool sw::IsLiveObj(Obj obj) {
+  return obj && (obj->stock || LiveObjects().count(obj) != 0);
+}
+
+sw::Surface* sw::Target(Dc dc) {
+  if (!IsLiveDc(dc)) return nullptr;
+  switch (dc->type) {
+    case DcTag::Type::Memory: return &dc->bitmap->surface;
+    case DcTag::Type::Window: return &dc->window->screen.surface;
+    case DcTag::Type::Info: return nullptr;
+  }
+  return nullptr;
+}
+
+std::uint32_t sw::Resolve(Dc dc, ColorRef color) {
+  if ((color >> 24) == 1) {
+    const std::size_t i = color & 0xFFFFu;
+    const Obj pal = dc->palette;
+    if (!pal || i >= pal->entries.size()) return 0;
+    const PaletteEntry& e = pal->entries[i];
+    return (static_cast<std::uint32_t>(e.red) << 16) | (static_cast<std::uint32_t>(e.green) << 8) |
+           e.blue;
+  }
+  return ToRgb(color);
+}
+
+Dc CreateDisplayIC() { return NewDc(DcTag::Type::Info, nullptr); }
+
+Dc CreateCompatibleDC(Dc dc) {
+  if (dc && !sw::IsLiveDc(dc)) return nullptr;
+  return NewDc(DcTag::Type::Memory, nullptr);
+}
+
+bool DeleteDC(Dc dc) {
+  if (!sw::IsLiveDc(dc)) return false;
+  if (dc->type == DcTag::Type::Window) return ReleaseWindowDc(dc->window, dc);
+  FreeDc(dc);
+  return true;
+}
+
+Obj CreateCompatibleBitmap(Dc dc, int width, int height) {
+  if (dc && !sw::IsLiveDc(dc)) return nullptr;
+  if (width <= 0 || height <= 0 || std::int64_t{width} * height > MaxPixels) return nullptr;
+  Obj o = NewObj(Kind::Bitmap);
+  o->surface.width = width;
+  o->surface.height = height;
+  o->surface.px32.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return o;
+}
+
+int GetDeviceCaps(Dc dc, int index) {
+  if (!sw::IsLiveDc(dc)) return 0;
+  if (index == BitsPixel) return displayBits;
+  return 0;
+}
+
+Dc GetDC(Window window) {
+  if (!window) return nullptr;
+  Dc dc = NewDc(DcTag::Type::Window, window);
+  window->dcs.push_back(dc);
+  return dc;
+}
+
+int ReleaseDC(Window window, Dc dc) {
+  if (!window || !sw::IsLiveDc(dc) || dc->window != window) return 0;
+  return ReleaseWindowDc(window, dc) ? 1 : 0;
+}
+
+Dc BeginPaint(Window window) {
+  if (!window) return nullptr;
+  if (!window->paintDc) window->paintDc = GetDC(window);
+  return window->paintDc;
+}
+
+void EndPaint(Window window) {
+  if (window && window->paintDc) ReleaseWindowDc(window, window->paintDc);
+}
+
+const std::uint8_t* FindBitmapResource(int id, std::size_t* size) {
+  const EmbeddedResource* r = FindEmbeddedBitmap(id);
+  if (!r || !r->data) {
+    if (size) *size = 0;
+    return nullptr;
+  }
+  if (size) *size = r->size;
+  return r->data;
+}
+
+Obj sw::LoadDib(const std::uint8_t* data, std::size_t size) {
+  if (!data || size < 40) return nullptr;
+  const std::uint32_t headerSize = U32(data);
+  const auto width = static_cast<std::int32_t>(U32(data + 4));
+  const auto height = static_cast<std::int32_t>(U32(data + 8));
+  const std::uint16_t planes = U16(data + 12);
+  const std::uint16_t bits = U16(data + 14);
+  const std::uint32_t compression = U32(data + 16);
+  std::uint32_t colors = U32(data + 32);
+  if (headerSize < 40 || headerSize > size || planes != 1 || bits != 8 || compression != 0)
+    return nullptr;
+  if (width <= 0 || height == 0 || height == INT32_MIN) return nullptr;
+  if (colors == 0) colors = 256;
+  if (colors > 256) return nullptr;
+  const bool bottomUp = height > 0;
+  const std::int64_t rows = bottomUp ? height : -std::int64_t{height};
+  if (std::int64_t{width} * rows > MaxPixels) return nullptr;
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 3) & ~std::uint64_t{3};
+  const std::uint64_t tableBytes = std::uint64_t{colors} * 4;
+  const std::uint64_t needed = headerSize + tableBytes + stride * static_cast<std::uint64_t>(rows);
+  if (needed > size) return nullptr;
+
+  Obj o = NewObj(Kind::Bitmap);
+  Surface& s = o->surface;
+  s.width = width;
+  s.height = static_cast<int>(rows);
+  s.bpp = 8;
+  const std::uint8_t* table = data + headerSize;
+  for (std::uint32_t i = 0; i < colors; ++i) {
+    const std::uint8_t* e = table + 4 * i;
+    s.table[i] = (static_cast<std::uint32_t>(e[2]) << 16) | (static_cast<std::uint32_t>(e[1]) << 8) |
+                 e[0];
+  }
+  s.px8.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+  const std::uint8_t* bitsStart = table + tableBytes;
+  for (int y = 0; y < s.height; ++y) {
+    const int fileRow = bottomUp ? s.height - 1 - y : y;
+    std::memcpy(s.Row8(y), bitsStart + stride * static_cast<std::uint64_t>(fileRow),
+                static_cast<std::size_t>(width));
+  }
+  return o;
+}
+
+Obj LoadSheetBitmap(int id) {
+  std::size_t size = 0;
+  const std::uint8_t* data = FindBitmapResource(id, &size);
+  return sw::LoadDib(data, size);
+}
+
+Obj GetStockObject(int which) {
+  Stock& s = Stocks();
+  switch (which) {
+    case 0: return &s.whiteBrush;
+    case 1: return &s.ltGrayBrush;
+    case GrayBrush: return &s.grayBrush;
+    case DkGrayBrush: return &s.dkGrayBrush;
+    case BlackBrush: return &s.blackBrush;
+    case NullBrush: return &s.nullBrush;
+    case 6: return &s.whitePen;
+    case 7: return &s.blackPen;
+    case NullPen: return &s.nullPen;
+    case 13: return &s.systemFont;
+    case 15: return &s.defaultPalette;
+    default: return nullptr;
+  }
+}
+
+Obj SelectObject(Dc dc, Obj obj) {
+  if (!sw::IsLiveDc(dc) || !sw::IsLiveObj(obj)) return nullptr;
+  // Palettes go through SelectPalette; bitmaps only into memory DCs, and a created bitmap into
+  // one DC at a time.
+  if (obj->kind == Kind::Palette) return nullptr;
+  if (obj->kind == Kind::Bitmap) {
+    if (dc->type != DcTag::Type::Memory) return nullptr;
+    if (!obj->stock && obj->selections > 0 && dc->bitmap != obj) return nullptr;
+  }
+  Obj* slot = SlotFor(dc, obj->kind);
+  Obj previous = *slot;
+  if (previous == obj) return previous;
+  --previous->selections;
+  ++obj->selections;
+  *slot = obj;
+  return previous;
+}
+
+bool DeleteObject(Obj obj) {
+  if (!sw::IsLiveObj(obj)) return false;
+  if (obj->stock) return true;
+  if (obj->selections > 0) return false;
+  if (obj->kind == Kind::Font) sw::ForgetFont(obj);
+  LiveObjects().erase(obj);
+  delete obj;
+  return true;
+}
+
+Obj CreatePen(int style, int width, ColorRef color) {
+  // Styles other than solid are not used by the game; the null style is honoured.
+  constexpr int PsNull = 5;
+  if (style != PsSolid && style != PsNull) return nullptr;
+  Obj o = NewObj(Kind::Pen);
+  o->color = style == PsNull ? sw::NoColor : color;
+  o->penWidth = width < 0 ? 0 : width;
+  return o;
+}
+
+Obj CreateSolidBrush(ColorRef color) {
+  Obj o = NewObj(Kind::Brush);
+  o->color = color;
+  return o;
+}
+
+Obj CreateFont(int height, int width, int escapement, int /*orientation*/, int weight, bool italic,
+               bool /*underline*/, bool /*strikeOut*/, int charset, int /*outPrecision*/,
+               int /*clipPrecision*/, int /*quality*/, int pitchAndFamily, const char* face) {
+  Obj o = NewObj(Kind::Font);
+  o->font.height = height;
+  o->font.width = width;
+  o->font.escapement = escapement;
+  o->font.weight = weight;
+  o->font.italic = italic;
+  o->font.charset = charset;
+  o->font.pitchAndFamily = pitchAndFamily;
+  o->font.face = face ? std::string(face, strnlen(face, 32)) : std::string();
+  return o;
+}
+
+Obj CreatePalette(const PaletteEntry* entries, int count) {
+  if (!entries || count <= 0 || count > 1024) return nullptr;
+  Obj o = NewObj(Kind::Palette);
+  o->entries.assign(entries, entries + count);
+  return o;
+}
+
+Obj SelectPalette(Dc dc, Obj palette, bool /*forceBackground*/) {
+  if (!sw::IsLiveDc(dc) || !sw::IsLiveObj(palette) || palette->kind != Kind::Palette)
+    return nullptr;
+  Obj previous = dc->palette;
+  if (previous == palette) return previous;
+  --previous->selections;
+  ++palette->selections;
+  dc->palette = palette;
+  return previous;
+}
+
+int RealizePalette(Dc dc) {
+  if (!sw::IsLiveDc(dc)) return -1;
+  // Only a palette display maps entries into a hardware palette.
+  return displayBits <= 8 ? static_cast<int>(dc->palette->entries.size()) : 0;
+}
+
+ColorRef SetTextColor(Dc dc, ColorRef color) {
+  if (!sw::IsLiveDc(dc)) return sw::NoColor;
+  const ColorRef previous = dc->textColor;
+  dc->textColor = color;
+  return previous;
+}
+
+int SetBkMode(Dc dc, int mode) {
+  constexpr int Opaque = 2;
+  if (!sw::IsLiveDc(dc) || (mode != Transparent && mode != Opaque)) return 0;
+  const int previous = dc->bkMode;
+  dc->bkMode = mode;
+  return previous;
+}
+
+bool TextOut(Dc dc, int x, int y, const char* text, int length) {
+  if (!sw::IsLiveDc(dc) || length < 0 || (length > 0 && !text)) return false;
+  if (length == 0) return true;
+  return sw::DrawText(dc, x, y, text, length);
+}
+
+int LiveObjectCount() { return static_cast<int>(LiveObjects().size() + LiveDcs().size()); }
+
+Window CreateScreen(int width, int height) {
+  if (width <= 0 || height <= 0 || std::int64_t{width} * height > MaxPixels) return nullptr;
+  Window w = new WindowTag;
+  w->screen.surface.width = width;
+  w->screen.surface.height = height;
+  w->screen.surface.px32.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                0);
+  return w;
+}
+
+void DestroyScreen(Window screen) {
+  if (!screen) return;
+  while (!screen->dcs.empty()) ReleaseWindowDc(screen, screen->dcs.back());
+  delete screen;
+}
+
+void ReadScreen(Window screen, std::uint32_t* out) {
+  if (!screen || !out) return;
+  std::copy(screen->screen.surface.px32.begin(), screen->screen.surface.px32.end(), out);
+}
+
+void SetDisplayBitsPerPixel(int bitsPerPixel) { displayBits = bitsPerPixel; }
+
+const std::uint32_t* ScreenPixels(Window screen) {
+  return screen ? screen->screen.surface.px32.data() : nullptr;
+}
+
+int ScreenWidth(Window screen) { return screen ? screen->screen.surface.width : 0; }
+int ScreenHeight(Window screen) { return screen ? screen->screen.surface.height : 0; }
+
+const std::uint32_t* SurfacePixels(Dc dc, int* width, int* height) {
+  sw::Surface* s = sw::Target(dc);
+  if (!s || s->bpp != 32) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    return nullptr;
+  }
+  if (width) *width = s->width;
+  if (height) *height = s->height;
+  return s->px32.data();
+}
+
+std::uint32_t GetPixelRgb(Dc dc, int x, int y) {
+  sw::Surface* s = sw::Target(dc);
+  if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return sw::NoColor;
+  return s->bpp == 32 ? s->Row32(y)[x] : s->table[s->Row8(y)[x]];
+}
+
+bool SetPixelRgb(Dc dc, int x, int y, std::uint32_t rgb) {
+  sw::Surface* s = sw::Target(dc);
+  if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return false;
+  if (s->bpp == 32)
+    s->Row32(y)[x] = rgb & 0xFFFFFFu;
+  else
+    s->Row8(y)[x] = s->Nearest(rgb);
+  return true;
+}
+
+Obj LoadDibBitmap(const std::uint8_t* data, std::size_t size) { return sw::LoadDib(data, size); }
+
+int BkMode(Dc dc) { return sw::IsLiveDc(dc) ? dc->bkMode : 0; }
+
+}  // namespace gdi

@@ -1,0 +1,399 @@
+// Lines, polygons, ellipses, rounded rectangles and rectangle fills.
+//
+// Pen rules:
+// - Width 0 or 1: one-pixel lines that leave out their last point. The line steps one pixel along
+//   its longer axis; at step t of n the shorter axis has moved round(t * d / n) pixels, halves
+//   rounded toward the end point. A line of length zero draws nothing.
+// - Width w >= 2: the pen is a disc of diameter w swept along the line (round caps, and round
+//   joins since every segment is capped). The disc's centre is the point's pixel centre for odd w
+//   and the point's top-left pixel corner for even w, so a dot covers x - w/2 .. x + (w - 1)/2.
+//   A pixel belongs to the stroke when its centre lies within w/2 of the segment (edges
+//   included). A zero-length line is a round dot of diameter w.
+// Fill rules: a pixel is filled when its centre lies inside the shape (even-odd for polygons), so
+// a closed outline's right and bottom edges are left to the pen.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "gdi/internal.h"
+
+namespace gdi {
+namespace {
+
+using sw::Ink;
+using sw::Surface;
+
+struct Pen {
+  bool visible;
+  int width;  // 1 for the one-pixel pens (0 and 1)
+  Ink ink;
+};
+
+Pen PenOf(Dc dc, Surface& s) {
+  const Obj p = dc->pen;
+  if (p->color == sw::NoColor) return Pen{false, 0, {}};
+  return Pen{true, std::max(1, p->penWidth), sw::MakeInk(s, sw::Resolve(dc, p->color))};
+}
+
+bool BrushInk(Dc dc, Obj brush, Surface& s, Ink* ink) {
+  if (brush->color == sw::NoColor) return false;
+  *ink = sw::MakeInk(s, sw::Resolve(dc, brush->color));
+  return true;
+}
+
+void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
+  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const std::int64_t n = xMajor ? adx : ady;
+  if (n == 0) return;
+  const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const std::int64_t minorD = xMajor ? dy : dx;
+  const std::int64_t minorStep = minorD < 0 ? -1 : 1, aMinor = minorD < 0 ? -minorD : minorD;
+  const std::int64_t majorLimit = xMajor ? s.width : s.height;
+  const std::int64_t minorLimit = xMajor ? s.height : s.width;
+  // Only the steps whose major coordinate lands on the surface are walked.
+  std::int64_t tLo = 0, tHi = n;
+  if (majorStep > 0) {
+    tLo = std::max(tLo, -major0);
+    tHi = std::min(tHi, majorLimit - major0);
+  } else {
+    tLo = std::max(tLo, major0 - (majorLimit - 1));
+    tHi = std::min(tHi, major0 + 1);
+  }
+  for (std::int64_t t = tLo; t < tHi; ++t) {
+    const std::int64_t major = major0 + majorStep * t;
+    const std::int64_t minor = minor0 + minorStep * ((2 * t * aMinor + n) / (2 * n));
+    if (minor < 0 || minor >= minorLimit) continue;
+    if (xMajor)
+      sw::Plot(s, static_cast<int>(major), static_cast<int>(minor), ink);
+    else
+      sw::Plot(s, static_cast<int>(minor), static_cast<int>(major), ink);
+  }
+}
+
+// A wide stroke in doubled coordinates: endpoints and radius scaled by two, so that pixel centres
+// (2x + 1) and pixel corners (2x) are both integers.
+struct Capsule {
+  std::int64_t ax, ay, bx, by, w;
+
+  bool Covers(std::int64_t qx, std::int64_t qy) const {
+    const std::int64_t dx = bx - ax, dy = by - ay;
+    const std::int64_t vx = qx - ax, vy = qy - ay;
+    const std::int64_t len2 = dx * dx + dy * dy;
+    const std::int64_t dot = vx * dx + vy * dy;
+    const std::int64_t w2 = w * w;
+    if (len2 == 0 || dot <= 0) return vx * vx + vy * vy <= w2;
+    if (dot >= len2) {
+      const std::int64_t ux = qx - bx, uy = qy - by;
+      return ux * ux + uy * uy <= w2;
+    }
+    const __int128 cross = static_cast<__int128>(vx) * dy - static_cast<__int128>(vy) * dx;
+    return cross * cross <= static_cast<__int128>(w2) * len2;
+  }
+  bool CoversPixel(int px, int py) const { return Covers(2 * std::int64_t{px} + 1, 2 * std::int64_t{py} + 1); }
+};
+
+// Tightens [lo, hi] by lo <= a * q + b <= hi solved for q.
+void Linear(double a, double b, double lo, double hi, double* qlo, double* qhi) {
+  if (a == 0) {
+    if (b < lo || b > hi) {
+      *qlo = 1;
+      *qhi = 0;
+    }
+    return;
+  }
+  double l = (lo - b) / a, h = (hi - b) / a;
+  if (a < 0) std::swap(l, h);
+  *qlo = std::max(*qlo, l);
+  *qhi = std::min(*qhi, h);
+}
+
+void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  const std::int64_t o = width & 1;
+  const Capsule c{2 * std::int64_t{x0} + o, 2 * std::int64_t{y0} + o, 2 * std::int64_t{x1} + o,
+                  2 * std::int64_t{y1} + o, width};
+  const std::int64_t top = std::min(c.ay, c.by) - c.w, bottom = std::max(c.ay, c.by) + c.w;
+  // Rows whose centre 2py + 1 lies in [top, bottom].
+  const std::int64_t pyLo = std::max<std::int64_t>((top - 1 + 1) / 2 - 1, 0);
+  const std::int64_t pyHi = std::min<std::int64_t>((bottom - 1) / 2 + 1, s.height - 1);
+  const double dx = static_cast<double>(c.bx - c.ax), dy = static_cast<double>(c.by - c.ay);
+  const double len2 = dx * dx + dy * dy;
+  const double w = static_cast<double>(c.w);
+  for (std::int64_t py = pyLo; py <= pyHi; ++py) {
+    const double qy = static_cast<double>(2 * py + 1);
+    double lo = INFINITY, hi = -INFINITY;
+    for (int end = 0; end < 2; ++end) {
+      const double ex = static_cast<double>(end ? c.bx : c.ax);
+      const double ey = static_cast<double>(end ? c.by : c.ay);
+      const double d = qy - ey;
+      if (d * d <= w * w) {
+        const double half = std::sqrt(w * w - d * d);
+        lo = std::min(lo, ex - half);
+        hi = std::max(hi, ex + half);
+      }
+    }
+    if (len2 > 0) {
+      const double ax = static_cast<double>(c.ax), ay = static_cast<double>(c.ay);
+      double qlo = -INFINITY, qhi = INFINITY;
+      Linear(dx, (0 - ax) * dx + (qy - ay) * dy, 0, len2, &qlo, &qhi);
+      const double reach = w * std::sqrt(len2);
+      Linear(dy, (0 - ax) * dy - (qy - ay) * dx, -reach, reach, &qlo, &qhi);
+      if (qlo <= qhi) {
+        lo = std::min(lo, qlo);
+        hi = std::max(hi, qhi);
+      }
+    }
+    if (!(lo <= hi)) continue;
+    const int y = static_cast<int>(py);
+    // Estimate in floating point, then settle both ends with the exact test.
+    std::int64_t l = static_cast<std::int64_t>(std::ceil((lo - 1) / 2));
+    std::int64_t r = static_cast<std::int64_t>(std::floor((hi - 1) / 2));
+    l = std::clamp<std::int64_t>(l, -1, s.width);
+    r = std::clamp<std::int64_t>(r, -1, s.width);
+    while (l > 0 && c.CoversPixel(static_cast<int>(l - 1), y)) --l;
+    while (l <= r && !c.CoversPixel(static_cast<int>(l), y)) ++l;
+    while (r < s.width - 1 && c.CoversPixel(static_cast<int>(r + 1), y)) ++r;
+    while (r >= l && !c.CoversPixel(static_cast<int>(r), y)) --r;
+    if (l <= r) sw::Span(s, y, static_cast<int>(l), static_cast<int>(r + 1), ink);
+  }
+}
+
+void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {
+  if (!pen.visible) return;
+  if (pen.width <= 1)
+    ThinLine(s, x0, y0, x1, y1, pen.ink);
+  else
+    WideLine(s, x0, y0, x1, y1, pen.width, pen.ink);
+}
+
+void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
+  int minY = pts[0].y, maxY = pts[0].y;
+  for (int i = 1; i < count; ++i) {
+    minY = std::min(minY, pts[i].y);
+    maxY = std::max(maxY, pts[i].y);
+  }
+  const int rowLo = std::max(minY, 0), rowHi = std::min(maxY, s.height);
+  static thread_local std::vector<double> xs;
+  for (int y = rowLo; y < rowHi; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (int i = 0; i < count; ++i) {
+      const Point& a = pts[i];
+      const Point& b = pts[(i + 1) % count];
+      if (a.y == b.y) continue;
+      const bool down = a.y < b.y;
+      const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
+      if (yc < y0 || yc >= y1) continue;
+      xs.push_back(a.x + (yc - a.y) * (static_cast<double>(b.x) - a.x) /
+                             (static_cast<double>(b.y) - a.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const double l = std::ceil(xs[k] - 0.5), r = std::ceil(xs[k + 1] - 0.5);
+      const double cl = std::max(l, 0.0), cr = std::min(r, static_cast<double>(s.width));
+      if (cl < cr) sw::Span(s, y, static_cast<int>(cl), static_cast<int>(cr), ink);
+    }
+  }
+}
+
+// The pixels whose centres lie in the box [left, right) x [top, bottom) with its corners rounded by
+// an ellipse of rx by ry semi-axes: the pixel span of row y, or an empty one.
+bool RoundedSpan(double left, double top, double right, double bottom, double rx, double ry, int y,
+                 int* x0, int* x1) {
+  const double yc = y + 0.5;
+  if (yc < top || yc > bottom || right <= left) return false;
+  double inset = 0;
+  double dy = 0;
+  if (yc < top + ry)
+    dy = top + ry - yc;
+  else if (yc > bottom - ry)
+    dy = yc - (bottom - ry);
+  if (dy > 0 && ry > 0) {
+    const double f = dy / ry;
+    inset = rx - rx * std::sqrt(std::max(0.0, 1 - f * f));
+  }
+  const double l = std::ceil(left + inset - 0.5), r = std::floor(right - inset - 0.5);
+  if (l > r) return false;
+  *x0 = static_cast<int>(std::max(l, -1.0));
+  *x1 = static_cast<int>(std::min(r, 1e9)) + 1;
+  return true;
+}
+
+// Spans of an ellipse centred on (cx, cy) with semi-axes a, b in pixel-centre coordinates.
+bool EllipseSpan(double cx, double cy, double a, double b, int y, double* lo, double* hi) {
+  if (a < 0 || b < 0) return false;
+  const double dy = y - cy;
+  if (b == 0) {
+    if (dy != 0) return false;
+    *lo = cx - a;
+    *hi = cx + a;
+    return true;
+  }
+  const double f = dy / b;
+  if (f * f > 1) return false;
+  const double half = a * std::sqrt(1 - f * f);
+  *lo = cx - half;
+  *hi = cx + half;
+  return true;
+}
+
+void ClipSpanD(Surface& s, int y, double lo, double hi, Ink ink) {
+  const double l = std::max(std::ceil(lo), 0.0), r = std::min(std::floor(hi), s.width - 1.0);
+  if (l <= r) sw::Span(s, y, static_cast<int>(l), static_cast<int>(r) + 1, ink);
+}
+
+}  // namespace
+
+bool MoveToEx(Dc dc, int x, int y, Point* previous) {
+  if (!sw::IsLiveDc(dc)) return false;
+  if (previous) *previous = dc->position;
+  dc->position = Point{x, y};
+  return true;
+}
+
+bool LineTo(Dc dc, int x, int y) {
+  if (!sw::IsLiveDc(dc)) return false;
+  const Point from = dc->position;
+  dc->position = Point{x, y};
+  Surface* s = sw::Target(dc);
+  if (!s) return true;
+  Stroke(*s, PenOf(dc, *s), from.x, from.y, x, y);
+  return true;
+}
+
+bool Polygon(Dc dc, const Point* points, int count) {
+  if (!sw::IsLiveDc(dc) || !points || count < 2) return false;
+  Surface* s = sw::Target(dc);
+  if (!s) return true;
+  Ink ink;
+  if (BrushInk(dc, dc->brush, *s, &ink)) FillPolygon(*s, points, count, ink);
+  const Pen pen = PenOf(dc, *s);
+  for (int i = 0; i < count; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % count];
+    Stroke(*s, pen, a.x, a.y, b.x, b.y);
+  }
+  return true;
+}
+
+bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*startY*/,
+         int /*endX*/, int /*endY*/) {
+  // Only the whole ellipse is drawn: every arc the game draws starts where it ends.
+  if (!sw::IsLiveDc(dc)) return false;
+  Surface* s = sw::Target(dc);
+  if (!s) return true;
+  const Pen pen = PenOf(dc, *s);
+  if (!pen.visible) return true;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return true;
+  // The curve through the centres of the box's outer pixels, in pixel-index coordinates.
+  const double cx = (static_cast<double>(left) + right - 1) / 2;
+  const double cy = (static_cast<double>(top) + bottom - 1) / 2;
+  const double a = (static_cast<double>(right) - left - 1) / 2;
+  const double b = (static_cast<double>(bottom) - top - 1) / 2;
+  if (pen.width <= 1) {
+    // A closed chain of one-pixel lines through points on the curve, each line leaving out its
+    // last point, which the next one draws.
+    const int segments = static_cast<int>(std::clamp(std::ceil(4 * std::max(a, b)), 8.0, 4096.0));
+    int px = static_cast<int>(std::lround(cx + a)), py = static_cast<int>(std::lround(cy));
+    const int firstX = px, firstY = py;
+    bool drawn = false;
+    for (int i = 1; i <= segments; ++i) {
+      int nx, ny;
+      if (i == segments) {
+        nx = firstX;
+        ny = firstY;
+      } else {
+        const double t = 2 * std::numbers::pi * i / segments;
+        nx = static_cast<int>(std::lround(cx + a * std::cos(t)));
+        ny = static_cast<int>(std::lround(cy - b * std::sin(t)));
+      }
+      if (nx == px && ny == py) continue;
+      ThinLine(*s, px, py, nx, ny, pen.ink);
+      drawn = true;
+      px = nx;
+      py = ny;
+    }
+    if (!drawn) sw::Plot(*s, firstX, firstY, pen.ink);
+    return true;
+  }
+  // A wide pen is centred on the curve: the ring between the curve grown and shrunk by half the
+  // pen's width.
+  const double h = pen.width / 2.0;
+  const int yLo = std::max(0, static_cast<int>(std::floor(cy - b - h)));
+  const int yHi = std::min(s->height - 1, static_cast<int>(std::ceil(cy + b + h)));
+  for (int y = yLo; y <= yHi; ++y) {
+    double ol, oh;
+    if (!EllipseSpan(cx, cy, a + h, b + h, y, &ol, &oh)) continue;
+    double il, ih;
+    if (a - h > 0 && b - h > 0 && EllipseSpan(cx, cy, a - h, b - h, y, &il, &ih)) {
+      // Pixels strictly inside the shrunk curve are the hole.
+      const double holeLo = std::floor(il) + 1, holeHi = std::ceil(ih) - 1;
+      ClipSpanD(*s, y, ol, std::min(oh, holeLo - 1), pen.ink);
+      ClipSpanD(*s, y, std::max(ol, holeHi + 1), oh, pen.ink);
+    } else {
+      ClipSpanD(*s, y, ol, oh, pen.ink);
+    }
+  }
+  return true;
+}
+
+bool RoundRect(Dc dc, int left, int top, int right, int bottom, int ellipseWidth,
+               int ellipseHeight) {
+  if (!sw::IsLiveDc(dc)) return false;
+  Surface* s = sw::Target(dc);
+  if (!s) return true;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const Pen pen = PenOf(dc, *s);
+  Ink brush;
+  const bool filled = BrushInk(dc, dc->brush, *s, &brush);
+  // Without a pen the figure is one pixel smaller to the right and below, as on the real system.
+  const double l = left, t = top;
+  const double r = pen.visible ? right : right - 1.0, b = pen.visible ? bottom : bottom - 1.0;
+  const double rx = std::min(std::abs(static_cast<double>(ellipseWidth)), r - l) / 2;
+  const double ry = std::min(std::abs(static_cast<double>(ellipseHeight)), b - t) / 2;
+  const double pw = pen.visible ? pen.width : 0;
+  const int yLo = std::max(0, top), yHi = std::min(s->height, bottom);
+  for (int y = yLo; y < yHi; ++y) {
+    int ox0, ox1;
+    if (!RoundedSpan(l, t, r, b, rx, ry, y, &ox0, &ox1)) continue;
+    int ix0 = 0, ix1 = 0;
+    const bool inner = RoundedSpan(l + pw, t + pw, r - pw, b - pw, std::max(0.0, rx - pw),
+                                   std::max(0.0, ry - pw), y, &ix0, &ix1);
+    if (!pen.visible) {
+      if (filled) sw::Span(*s, y, ox0, ox1, brush);
+      continue;
+    }
+    if (inner) {
+      if (filled) sw::Span(*s, y, ix0, ix1, brush);
+      sw::Span(*s, y, ox0, ix0, pen.ink);
+      sw::Span(*s, y, ix1, ox1, pen.ink);
+    } else {
+      sw::Span(*s, y, ox0, ox1, pen.ink);
+    }
+  }
+  return true;
+}
+
+int FillRect(Dc dc, const Rect* rect, Obj brush) {
+  if (!sw::IsLiveDc(dc) || !rect || !sw::IsLiveObj(brush) || brush->kind != sw::Kind::Brush)
+    return 0;
+  Surface* s = sw::Target(dc);
+  if (!s) return 1;
+  Ink ink;
+  if (!BrushInk(dc, brush, *s, &ink)) return 1;
+  // Reversed edges fill what lies between them.
+  const int x0 = std::max(std::min(rect->left, rect->right), 0);
+  const int x1 = std::min(std::max(rect->left, rect->right), s->width);
+  const int y0 = std::max(std::min(rect->top, rect->bottom), 0);
+  const int y1 = std::min(std::max(rect->top, rect->bottom), s->height);
+  for (int y = y0; y < y1 && x0 < x1; ++y) sw::FillSpan(*s, y, x0, x1, ink.rgb, ink.index);
+  return 1;
+}
+
+}  // namespace gdi
