@@ -88,7 +88,9 @@ TEST(DialogTemplates, EveryControlLiesInsideItsDialog) {
         EXPECT_EQ(c.id, IdOk);
         EXPECT_STREQ(c.text, "→ EXIT");
       }
-      if (c.kind == ControlKind::Icon) EXPECT_GT(c.iconId, 0);
+      if (c.kind == ControlKind::Icon) {
+        EXPECT_GT(c.iconId, 0);
+      }
     }
     EXPECT_EQ(defaults, 1);
   }

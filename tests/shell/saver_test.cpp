@@ -295,7 +295,9 @@ TEST(Pacing, WaitsUntilTheNextFrameIsDue) {
     SCOPED_TRACE(testing::Message() << c.now << " after " << c.last);
     EXPECT_EQ(MsUntilFrameDue(c.now, c.last), c.wait);
     EXPECT_EQ(FrameDue(c.now + c.wait, c.last), true);
-    if (c.wait > 0) EXPECT_FALSE(FrameDue(c.now + c.wait - 1, c.last));
+    if (c.wait > 0) {
+      EXPECT_FALSE(FrameDue(c.now + c.wait - 1, c.last));
+    }
   }
 }
 
