@@ -1,0 +1,113 @@
+// A world with the round-0 boss awake at a known point, for calling its behaviours directly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "actors/pools.h"
+#include "actors/state.h"
+#include "bosses/torso/torso.h"
+#include "display/frame.h"
+#include "player/angel.h"
+#include "support/world.h"
+
+class TorsoWorld : public World {
+ protected:
+  using World::World;
+
+  void SetUp() override {
+    World::SetUp();
+    BossEntered = 1;
+  }
+
+  // Boss at (512, 192) unless told otherwise: the thumb tips pinned by the tests assume it.
+  Actor& SpawnBoss(int x = 512, int y = 192) {
+    Actor* a = SpawnActor(TorsoBoss);
+    EXPECT_NE(a, nullptr);
+    a->x = x;
+    a->y = y;
+    a->hp = 40;
+    return *a;
+  }
+
+  // A boss that has had its set-up call, with no attack launched.
+  Actor& AwakeBoss(int x = 512, int y = 192) {
+    Actor& boss = SpawnBoss(x, y);
+    CallBoss(boss, 0, LaunchSeed(false, false));
+    EXPECT_EQ(BossFlags, 0);
+    return boss;
+  }
+
+  // A player record that is found by its behaviour but never run.
+  Actor& PlacePlayer(int x, int y) {
+    Actor* a = SpawnActor(PlayerAngel);
+    EXPECT_NE(a, nullptr);
+    a->x = x;
+    a->y = y;
+    a->halfWidth = 6;
+    a->halfHeight = 6;
+    a->status = Initialized;
+    return *a;
+  }
+
+  // A player shot as the shot contract sees it.
+  Actor& PlaceShot(int x, int y, int tag) {
+    Actor* a = SpawnActor(IdleBehavior);
+    EXPECT_NE(a, nullptr);
+    a->x = x;
+    a->y = y;
+    a->halfWidth = 4;
+    a->halfHeight = 4;
+    a->attrs = PlayerShot;
+    a->tag = static_cast<std::int8_t>(tag);
+    return *a;
+  }
+
+  static std::vector<Actor*> ActorsRunning(ActorBehavior kind) {
+    std::vector<Actor*> found;
+    for (Actor& a : ActorPool)
+      if (a.behavior == kind) found.push_back(&a);
+    return found;
+  }
+
+  static std::vector<Bullet*> BulletsRunning(BulletBehavior kind) {
+    std::vector<Bullet*> found;
+    for (Bullet& b : BulletPool)
+      if (b.behavior == kind) found.push_back(&b);
+    return found;
+  }
+
+  static void ClearBulletsRunning(BulletBehavior kind) {
+    for (Bullet* b : BulletsRunning(kind)) ClearBullet(*b);
+  }
+
+  // One call of the boss on a frame of the given parity with the generator reseeded, as a frame
+  // would do it.
+  static void CallBoss(Actor& boss, int parity, std::uint32_t seed = 77) {
+    FrameParity = static_cast<std::uint8_t>(parity);
+    SeedRandom(seed);
+    boss.behavior(boss);
+  }
+
+  // A seed whose first two draws decide the two launches as asked (no draws come before them
+  // while the boss stands still and no attack is under way).
+  static std::uint32_t LaunchSeed(bool lockOn, bool hawk) {
+    for (std::uint32_t s = 1;; ++s) {
+      SeedRandom(s);
+      const bool first = (Random() & 31) == 31;
+      const bool second = (Random() & 31) == 31;
+      if (first == lockOn && second == hawk) return s;
+    }
+  }
+
+  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
+  std::vector<std::uint32_t> BackPixels() {
+    gdi::Dc dc = gdi::GetDC(screen_);
+    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
+    gdi::ReleaseDC(screen_, dc);
+    return Screen();
+  }
+  std::uint32_t BackPixel(int x, int y) {
+    return BackPixels()[static_cast<std::size_t>(y) * width_ + x];
+  }
+};
