@@ -6,6 +6,7 @@
 void World::SetUp() {
   screen_ = gdi::CreateScreen(width_, height_);
   tick_ = StartTick;
+  liveBeforeDisplay_ = gdi::LiveObjectCount();
   StartGame(screen_, width_, height_, tick_, false);
 }
 

@@ -41,6 +41,7 @@ class World : public ::testing::Test {
 
   int width_;
   int height_;
+  int liveBeforeDisplay_ = 0;  // gdi::LiveObjectCount() before the display was created
   gdi::Window screen_ = nullptr;
   static constexpr std::uint32_t StartTick = 1000;
   std::uint32_t tickStep_ = 17;

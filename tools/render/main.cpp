@@ -121,7 +121,7 @@ Options Parse(int argc, char** argv) {
       std::fputs(Usage, stdout);
       std::exit(0);
     } else {
-      throw BadArgument{"unknown argument '" + argv[i] + std::string("'")};
+      throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
     }
   }
   // With --png alone, every frame is written.
