@@ -137,7 +137,9 @@ inline void Plot(Surface& s, int x, int y, Ink ink) {
 
 // Text (text.cpp): draws with the DC's selected font; false when nothing could be drawn.
 bool DrawText(Dc dc, int x, int y, const char* text, int length);
-void ForgetFont(Obj font);
+
+// Even-odd fill of a polygon by pixel centres (shapes.cpp).
+void FillPolygonInk(Surface& s, const Point* points, int count, Ink ink);
 
 }  // namespace sw
 }  // namespace gdi

@@ -339,7 +339,6 @@ bool DeleteObject(Obj obj) {
   if (!sw::IsLiveObj(obj)) return false;
   if (obj->stock) return true;
   if (obj->selections > 0) return false;
-  if (obj->kind == Kind::Font) sw::ForgetFont(obj);
   LiveObjects().erase(obj);
   delete obj;
   return true;

@@ -247,6 +247,10 @@ void ClipSpanD(Surface& s, int y, double lo, double hi, Ink ink) {
 
 }  // namespace
 
+void sw::FillPolygonInk(Surface& s, const Point* points, int count, Ink ink) {
+  if (count >= 2) FillPolygon(s, points, count, ink);
+}
+
 bool MoveToEx(Dc dc, int x, int y, Point* previous) {
   if (!sw::IsLiveDc(dc)) return false;
   if (previous) *previous = dc->position;

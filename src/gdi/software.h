@@ -28,6 +28,9 @@ bool SetPixelRgb(Dc dc, int x, int y, std::uint32_t rgb);
 // resource), so tests can feed it hand-made and malformed headers.
 Obj LoadDibBitmap(const std::uint8_t* data, std::size_t size);
 
+// Tests switch font lookup off to check that text without a face is skipped quietly.
+void SetFontsAvailable(bool available);
+
 // The DC's text background mode (1 transparent, 2 opaque).
 int BkMode(Dc dc);
 

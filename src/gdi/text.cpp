@@ -1,9 +1,346 @@
-// Text output. text not yet rendered: fonts are accepted and TextOut succeeds without drawing.
+// Text output with FreeType, faces found through fontconfig, Shift-JIS input through iconv.
+//
+// Metrics follow the platform's conventions for the game's requests:
+// - a positive height is the cell height (the face's Windows ascent plus descent), a negative one
+//   the em height, zero a default of 16 pixels;
+// - the width is the advance of a half-width character; on a fixed-pitch request a double-byte
+//   Shift-JIS character advances twice that, on a variable-pitch one each glyph advances by its own
+//   scaled width; zero keeps the face's own proportions;
+// - the reference point is the top-left of the first cell, and an escapement (tenths of a degree,
+//   modulo 3600) turns the whole run, glyphs included, counter-clockwise about it;
+// - italic is a synthetic slant.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "gdi/internal.h"
+#include "gdi/software.h"
 
-namespace gdi::sw {
+namespace gdi {
+namespace sw {
+namespace {
 
-bool DrawText(Dc, int, int, const char*, int) { return true; }
-void ForgetFont(Obj) {}
+struct Face {
+  FT_Face face = nullptr;
+  double cellUnits = 0;  // ascent + descent in font units
+  double ascentUnits = 0;
+  double halfAdvanceUnits = 0;
+};
 
-}  // namespace gdi::sw
+struct GlyphKey {
+  const Face* face;
+  std::uint32_t code;
+  int emX64, emY64;
+  int escapement;
+  bool italic;
+  bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.face);
+    for (std::uint64_t v :
+         {std::uint64_t{k.code}, std::uint64_t(std::uint32_t(k.emX64)), std::uint64_t(std::uint32_t(k.emY64)),
+          std::uint64_t(std::uint32_t(k.escapement)), std::uint64_t{k.italic}})
+      h = h * 1099511628211ull ^ v;
+    return h;
+  }
+};
+
+struct Glyph {
+  int left = 0, top = 0;  // bitmap offset from the pen's origin, top measured upwards
+  int width = 0, rows = 0;
+  std::vector<std::uint8_t> alpha;
+  double advanceUnits = 0;  // the unscaled advance, for variable pitch
+};
+
+struct Engine {
+  bool ready = false;
+  bool fontsAvailable = true;
+  FT_Library library = nullptr;
+  iconv_t sjis = reinterpret_cast<iconv_t>(-1);
+  std::unordered_map<std::string, std::unique_ptr<Face>> faces;  // by file and index
+  std::unordered_map<std::string, Face*> byRequest;              // by requested face and family
+  std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
+
+  Engine() {
+    ready = FT_Init_FreeType(&library) == 0 && FcInit();
+    sjis = iconv_open("UTF-32LE", "CP932");
+  }
+  ~Engine() {
+    glyphs.clear();
+    for (auto& [name, f] : faces)
+      if (f->face) FT_Done_Face(f->face);
+    faces.clear();
+    if (library) FT_Done_FreeType(library);
+    if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
+  }
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+// The family to ask fontconfig for. The game's Windows faces map to the IPA faces Debian ships.
+std::string FamilyFor(const FontSpec& f) {
+  std::string face = f.face;
+  std::string upper = face;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "MSGOTHIC" || upper == "MS GOTHIC") return "IPAGothic";
+  if (upper == "MSMINCHO" || upper == "MS MINCHO") return "IPAMincho";
+  if (face == "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF")
+    return "IPAPGothic";  // the dialogs' proportional gothic, spelt in full-width letters
+  if (!face.empty()) return face;
+  if ((f.pitchAndFamily & 0xF0) == FfRoman) return "IPAMincho";
+  return "IPAGothic";
+}
+
+Face* OpenFace(Engine& e, const std::string& family) {
+  auto found = e.byRequest.find(family);
+  if (found != e.byRequest.end()) return found->second;
+  Face* result = nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult fcResult;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+    auto& slot = e.faces[key];
+    if (!slot) {
+      auto f = std::make_unique<Face>();
+      if (FT_New_Face(e.library, reinterpret_cast<const char*>(file), index, &f->face) == 0 &&
+          FT_IS_SCALABLE(f->face)) {
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
+        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+          f->ascentUnits = os2->usWinAscent;
+          f->cellUnits = os2->usWinAscent + os2->usWinDescent;
+        } else {
+          f->ascentUnits = f->face->ascender;
+          f->cellUnits = f->face->ascender - f->face->descender;
+        }
+        if (f->cellUnits <= 0) f->cellUnits = f->face->units_per_EM;
+        const FT_UInt zero = FT_Get_Char_Index(f->face, '0');
+        if (zero && FT_Load_Glyph(f->face, zero, FT_LOAD_NO_SCALE) == 0)
+          f->halfAdvanceUnits = static_cast<double>(f->face->glyph->advance.x);
+        if (f->halfAdvanceUnits <= 0) f->halfAdvanceUnits = f->face->units_per_EM / 2.0;
+        slot = std::move(f);
+      } else {
+        if (f->face) FT_Done_Face(f->face);
+      }
+    }
+    result = slot.get();
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  e.byRequest[family] = result;
+  return result;
+}
+
+// One Shift-JIS character from text; false at a malformed byte sequence.
+bool NextChar(Engine& e, const unsigned char* p, int left, std::uint32_t* code, int* used) {
+  const unsigned char b = p[0];
+  const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  *used = lead ? 2 : 1;
+  if (lead && left < 2) return false;
+  if (!lead && b < 0x80) {
+    *code = b;
+    return true;
+  }
+  if (!lead && b >= 0xA1 && b <= 0xDF) {
+    *code = 0xFF61 + (b - 0xA1);  // half-width katakana
+    return true;
+  }
+  if (e.sjis == reinterpret_cast<iconv_t>(-1)) return false;
+  char in[2] = {static_cast<char>(p[0]), static_cast<char>(lead ? p[1] : 0)};
+  unsigned char out[4] = {};
+  char* inp = in;
+  char* outp = reinterpret_cast<char*>(out);
+  std::size_t inLeft = static_cast<std::size_t>(*used), outLeft = 4;
+  iconv(e.sjis, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(e.sjis, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 0)
+    return false;
+  *code = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
+  return true;
+}
+
+const Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
+  auto it = e.glyphs.find(key);
+  if (it != e.glyphs.end()) return &it->second;
+  // Fonts change size every frame (popups shrink, banners fade): keep the cache bounded.
+  if (e.glyphs.size() > 4096) e.glyphs.clear();
+  Glyph g;
+  FT_Face face = f.face;
+  if (FT_Set_Char_Size(face, key.emX64, key.emY64, 72, 72) != 0) return nullptr;
+  const double angle = key.escapement / 10.0 * std::numbers::pi / 180.0;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double slant = key.italic ? 0.2 : 0.0;
+  // Shear, then rotate; FreeType's y axis points up, so counter-clockwise is the usual sense.
+  FT_Matrix m;
+  m.xx = static_cast<FT_Fixed>(std::lround(c * 65536));
+  m.xy = static_cast<FT_Fixed>(std::lround((c * slant - s) * 65536));
+  m.yx = static_cast<FT_Fixed>(std::lround(s * 65536));
+  m.yy = static_cast<FT_Fixed>(std::lround((s * slant + c) * 65536));
+  FT_Vector origin{0, 0};
+  FT_Set_Transform(face, &m, &origin);
+  const FT_UInt index = FT_Get_Char_Index(face, key.code);
+  const bool loaded = FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) == 0 &&
+                      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+  FT_Set_Transform(face, nullptr, nullptr);
+  if (!loaded) return nullptr;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  g.left = face->glyph->bitmap_left;
+  g.top = face->glyph->bitmap_top;
+  g.width = static_cast<int>(bm.width);
+  g.rows = static_cast<int>(bm.rows);
+  g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+  for (int y = 0; y < g.rows; ++y) {
+    const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    std::memcpy(g.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width), src,
+                static_cast<std::size_t>(g.width));
+  }
+  if (index && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0)
+    g.advanceUnits = static_cast<double>(face->glyph->advance.x);
+  return &e.glyphs.emplace(key, std::move(g)).first->second;
+}
+
+void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
+  const int x0 = ox + g.left, y0 = oy - g.top;
+  const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
+  const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
+  const std::uint32_t tr = (rgb >> 16) & 255, tg = (rgb >> 8) & 255, tb = rgb & 255;
+  for (int y = cy0; y < cy1; ++y) {
+    const std::uint8_t* a = g.alpha.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
+    if (s.bpp == 8) {
+      std::uint8_t* row = s.Row8(y);
+      for (int x = cx0; x < cx1; ++x)
+        if (a[x - x0] >= 128) row[x] = ink.index;
+      continue;
+    }
+    std::uint32_t* row = s.Row32(y);
+    for (int x = cx0; x < cx1; ++x) {
+      const std::uint32_t al = a[x - x0];
+      if (al == 0) continue;
+      if (al == 255) {
+        row[x] = rgb;
+        continue;
+      }
+      const std::uint32_t d = row[x];
+      const std::uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+      const std::uint32_t r = (tr * al + dr * (255 - al) + 127) / 255;
+      const std::uint32_t gg = (tg * al + dg * (255 - al) + 127) / 255;
+      const std::uint32_t b = (tb * al + db * (255 - al) + 127) / 255;
+      row[x] = (r << 16) | (gg << 8) | b;
+    }
+  }
+}
+
+}  // namespace
+
+bool DrawText(Dc dc, int x, int y, const char* text, int length) {
+  Surface* s = Target(dc);
+  if (!s) return true;
+  Engine& e = TheEngine();
+  if (!e.ready || !e.fontsAvailable) return true;
+  const FontSpec& spec = dc->font->font;
+  Face* face = OpenFace(e, FamilyFor(spec));
+  if (!face) return true;
+
+  const double upem = face->face->units_per_EM;
+  double emY;
+  if (spec.height > 0)
+    emY = spec.height * upem / face->cellUnits;
+  else if (spec.height < 0)
+    emY = -static_cast<double>(spec.height);
+  else
+    emY = 16 * upem / face->cellUnits;
+  const double cell = emY * face->cellUnits / upem;
+  // Far beyond any size the screen can show: refuse rather than rasterise megapixel glyphs.
+  if (emY > 4096 || std::abs(spec.width) > 4096) return true;
+  double emX = emY;
+  double half = emY * face->halfAdvanceUnits / upem;
+  if (spec.width != 0) {
+    half = std::abs(spec.width);
+    emX = half * upem / face->halfAdvanceUnits;
+  }
+  const int emX64 = std::max(1, static_cast<int>(std::lround(emX * 64)));
+  const int emY64 = std::max(1, static_cast<int>(std::lround(emY * 64)));
+  const double ascent = std::round(cell * face->ascentUnits / face->cellUnits);
+  const bool fixed = (spec.pitchAndFamily & 3) != VariablePitch;
+  const int escapement = ((spec.escapement % 3600) + 3600) % 3600;
+  const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
+  const double c = std::cos(angle), sn = std::sin(angle);
+  const std::uint32_t rgb = Resolve(dc, dc->textColor);
+  const Ink ink = MakeInk(*s, rgb);
+
+  // Screen position of a point (u along the baseline, v down the cell) of the unturned text.
+  auto place = [&](double u, double v, double* px, double* py) {
+    *px = x + u * c + v * sn;
+    *py = y - u * sn + v * c;
+  };
+
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  struct Placed {
+    const Glyph* glyph;
+    double pen;
+  };
+  static thread_local std::vector<Placed> run;
+  run.clear();
+  double pen = 0;
+  for (int i = 0; i < length;) {
+    std::uint32_t code = 0;
+    int used = 1;
+    const bool ok = NextChar(e, p + i, length - i, &code, &used);
+    i += used;
+    if (!ok) code = '?';
+    const Glyph* g = RenderGlyph(e, *face, GlyphKey{face, code, emX64, emY64, escapement, spec.italic});
+    double advance = used == 2 ? 2 * half : half;
+    if (!fixed && g) advance = std::round(g->advanceUnits * emX / upem);
+    run.push_back(Placed{g, pen});
+    pen += advance;
+  }
+
+  if (BkMode(dc) != Transparent && pen > 0) {
+    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
+    Point corners[4];
+    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
+    for (int k = 0; k < 4; ++k) {
+      double px, py;
+      place(uv[k][0], uv[k][1], &px, &py);
+      corners[k] = Point{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+    }
+    FillPolygonInk(*s, corners, 4, bk);
+  }
+
+  for (const Placed& pl : run) {
+    if (!pl.glyph) continue;
+    double ox, oy;
+    place(pl.pen, ascent, &ox, &oy);
+    Blend(*s, *pl.glyph, static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+  }
+  return true;
+}
+
+}  // namespace sw
+
+void SetFontsAvailable(bool available) { sw::TheEngine().fontsAvailable = available; }
+
+}  // namespace gdi
