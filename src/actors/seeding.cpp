@@ -2,6 +2,7 @@
 
 #include "actors/pools.h"
 #include "actors/state.h"
+#include "bosses/torso/torso.h"
 #include "display/display.h"
 #include "player/angel.h"
 #include "player/panel.h"
@@ -10,7 +11,7 @@
 // Stand-ins until the director, the first boss and the player exist: each slot is taken by
 // IdleBehavior with the fields those behaviours expect, so slot layout and traces already match.
 static constexpr ActorBehavior DirectorBehavior = StageDirector;
-static constexpr ActorBehavior FirstBossBehavior = IdleBehavior;
+static constexpr ActorBehavior FirstBossBehavior = TorsoBoss;
 static constexpr ActorBehavior PlayerBehavior = PlayerAngel;
 
 void SeedPools() {
