@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <vector>
+
+#include "effects/effects.h"
+#include "stage/entrance.h"
+#include "stage_world.h"
+
+namespace {
+
+class EntranceTest : public StageWorld {
+ protected:
+  void TearDown() override {
+    gdi::SetDisplayBitsPerPixel(32);
+    StageWorld::TearDown();
+  }
+
+  // The entrance as the director spawns it, in the slot it would take.
+  Actor& Spawn(int round) {
+    BossRound = static_cast<std::int16_t>(round);
+    Actor& a = Place(1, BossEntrance, PlayfieldCenterX, PostY());
+    a.scaleX = 30.0;
+    return a;
+  }
+
+  // Calls the entrance until its `call`th call (1-based) has run, clearing the buffer before
+  // each call so that the pixels show that call's drawing only.
+  std::vector<std::uint32_t> DrawUpTo(Actor& a, int call) {
+    for (int i = 1; i < call; ++i) BossEntrance(a);
+    ClearBackBuffer();
+    BossEntrance(a);
+    return BackBufferPixels();
+  }
+
+  struct Bounds {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+  };
+  Bounds Find(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) const {
+    Bounds b;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (pixels[static_cast<std::size_t>(y) * width_ + x] != colour) continue;
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+        ++b.count;
+      }
+    }
+    return b;
+  }
+
+  static constexpr std::uint32_t FullBrush = Rgb32(125, 250, 250);
+  static constexpr std::uint32_t FullPen = Rgb32(125, 230, 230);
+};
+
+TEST_F(EntranceTest, GrowsBrightensAndSpinsToAStop) {
+  for (int round : {0, 3}) {
+    SCOPED_TRACE(round);
+    ClearPools();
+    Actor& a = Spawn(round);
+    const int cap = round == 0 ? 120 : 140;
+    int turned = 0;
+    for (int call = 1; call <= 90; ++call) {
+      const int angle = a.hp;
+      BossEntrance(a);
+      ASSERT_EQ(a.behavior, BossEntrance) << call;
+      EXPECT_EQ(a.counter0, std::min(5 * call, cap)) << call;
+      EXPECT_EQ(a.counter1, std::min(10 * call, 250)) << call;
+      EXPECT_EQ(a.param, call);
+      const int step = a.hp - angle;
+      EXPECT_EQ(step, call <= 60 ? (60 - call) / 2 : 0) << call;
+      turned += step;
+      EXPECT_EQ(a.counter2, call <= 60 ? 0 : call - 60) << call;
+      EXPECT_EQ(BossEntered, 0);
+    }
+    EXPECT_EQ(turned, 870);
+    EXPECT_EQ(a.scaleX, 0.0);
+  }
+}
+
+TEST_F(EntranceTest, BurstsOnThe91stCallAndWakesTheBoss) {
+  struct Case {
+    int round;
+    int dx;  // the shards follow the figure's x offset but never its y offset
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 200}, Case{4, 0}}) {
+    SCOPED_TRACE(c.round);
+    ClearPools();
+    BossEntered = 0;
+    Actor& a = Spawn(c.round);
+    for (int call = 1; call <= 90; ++call) BossEntrance(a);
+    ASSERT_EQ(Count(ShardBurst), 0);
+    const std::uint32_t seed = 777 + c.round;
+    SeedRandom(seed);
+    BossEntrance(a);
+    EXPECT_EQ(a.behavior, nullptr);
+    EXPECT_EQ(BossEntered, 1);
+    ASSERT_EQ(Count(ShardBurst), 30);
+
+    SeedRandom(seed);
+    for (int i = 0; i < 30; ++i) {
+      SCOPED_TRACE(i);
+      const bool xPlus = Random() & 1;
+      const int xSize = Random() & 127;
+      const bool yPlus = Random() & 1;
+      const int ySize = Random() & 127;
+      // The entrance's own slot (1) is still taken while the shards are spawned.
+      const Actor& s = ActorPool[i < 1 ? 0 : i + 1];
+      EXPECT_EQ(s.behavior, ShardBurst);
+      EXPECT_EQ(s.x, PlayfieldCenterX + c.dx + (xPlus ? xSize : -xSize));
+      EXPECT_EQ(s.y, PostY() + 20 + (yPlus ? ySize : -ySize));
+      EXPECT_EQ(s.phase, i & 1);
+      EXPECT_EQ(s.param, 1);
+    }
+  }
+}
+
+TEST_F(EntranceTest, FullPoolSkipsShardsButStillWakesTheBoss) {
+  Actor& a = Spawn(2);
+  FillActors(3);
+  for (int call = 1; call <= 91; ++call) BossEntrance(a);
+  EXPECT_EQ(Count(ShardBurst), 3);
+  EXPECT_EQ(a.behavior, nullptr);
+  EXPECT_EQ(BossEntered, 1);
+}
+
+TEST_F(EntranceTest, FigureSitsAtTheRoundsOffsetWithTheRoundsRadius) {
+  struct Case {
+    int round;
+    int dx, dy;
+    int radius;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 120}, {1, 200, 0, 140}, {2, 0, 0, 140}, {3, 0, 0, 140}, {4, 0, 50, 140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.round);
+    ClearPools();
+    Actor& a = Spawn(c.round);
+    // Call 70: still, full size, filled; the figure stands at 150 degrees, a corner at each side.
+    const Bounds b = Find(DrawUpTo(a, 70), FullBrush);
+    ASSERT_GT(b.count, 0);
+    const int cx = PlayfieldCenterX + c.dx;
+    const int cy = PostY() + c.dy + 20;
+    EXPECT_NEAR((b.left + b.right) / 2.0, cx, 1.5);
+    EXPECT_NEAR((b.top + b.bottom) / 2.0, cy, 1.5);
+    EXPECT_NEAR(b.right - b.left, 2 * c.radius, 4);  // tips truncated, right edge open
+    EXPECT_NEAR(b.bottom - b.top, 2 * c.radius * 0.866, 3);
+  }
+}
+
+TEST_F(EntranceTest, HexagonSteadyForEightyCallsThenBlinks) {
+  Actor& a = Spawn(1);  // no boss image in round 1
+  const int live = gdi::LiveObjectCount();
+  for (int call = 1; call <= 91; ++call) {
+    ClearBackBuffer();
+    BossEntrance(a);
+    EXPECT_EQ(gdi::LiveObjectCount(), live) << "pen and brush are deleted within the call";
+    if (call < 25) continue;  // brightness still rising
+    const bool filled = Find(BackBufferPixels(), FullBrush).count > 1000;
+    EXPECT_EQ(filled, call <= 80 || call % 2 == 1) << "call " << call;
+  }
+}
+
+TEST_F(EntranceTest, BossImageFlickersInOnceTheHexagonIsLarge) {
+  // The torso's image, OR-ed over the figure, brings colours that neither brush nor pen has.
+  Actor& a = Spawn(0);
+  for (int call = 1; call <= 40; ++call) {
+    ClearBackBuffer();
+    BossEntrance(a);
+    const int b = std::min(10 * call, 250);
+    const std::uint32_t brush = Rgb32(b / 2, b, b);
+    const std::uint32_t pen = Rgb32(b / 2, (b - 20) & 255, (b - 20) & 255);
+    const auto pixels = BackBufferPixels();
+    int other = 0;
+    for (int y = PostY() - 29; y < PostY() + 47; ++y) {
+      for (int x = PlayfieldCenterX - 29; x < PlayfieldCenterX + 29; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width_ + x];
+        other += p != 0 && p != brush && p != pen;
+      }
+    }
+    const bool shown = call >= 23 && (call >= 30 || call % 2 == 1);
+    EXPECT_EQ(other > 0, shown) << "call " << call;
+  }
+}
+
+TEST_F(EntranceTest, PaletteDisplayTakesPaletteColours) {
+  gdi::SetDisplayBitsPerPixel(8);
+  // As at the start of every frame.
+  gdi::SelectPalette(BackBuffer, GamePalette, false);
+  gdi::RealizePalette(BackBuffer);
+  Actor& a = Spawn(1);
+  const auto pixels = DrawUpTo(a, 40);
+  EXPECT_GT(Find(pixels, Rgb32(140, 254, 255)).count, 1000) << "palette entry 186";
+  EXPECT_GT(Find(pixels, Rgb32(99, 246, 254)).count, 0) << "palette entry 177";
+  EXPECT_EQ(Find(pixels, FullBrush).count, 0);
+}
+
+TEST_F(EntranceTest, SlashesOnlyOnceTheRadiusExceedsTen) {
+  Actor& a = Spawn(1);
+  const auto second = DrawUpTo(a, 2);  // r = 10
+  EXPECT_EQ(Find(second, Rgb32(10, 0, 0)).count, 0);
+  ClearBackBuffer();
+  BossEntrance(a);  // r = 15, b = 30: pen (15, 10, 10), width 1
+  EXPECT_GT(Find(BackBufferPixels(), Rgb32(15, 10, 10)).count, 0);
+}
+
+}  // namespace
