@@ -18,6 +18,7 @@ class BulletsTest : public World {
   void SetUp() override {
     World::SetUp();
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
+    probe_->PrepareLikeAFrame();
     probe_->Clear();
   }
 

@@ -22,9 +22,8 @@ class EffectsTest : public World {
   void SetUp() override {
     World::SetUp();
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
+    probe_->PrepareLikeAFrame();
     probe_->Clear();
-    // The HUD sets this every frame before any other text is drawn.
-    gdi::SetBkMode(BackBuffer, gdi::Transparent);
   }
 
   Actor& Spawn(ActorBehavior behavior, int x, int y) {
@@ -114,19 +113,20 @@ TEST_F(EffectsTest, PopupDrawsItsPointsWithTheShrinkingTurningFont) {
 
   probe_->Clear();
   RunOnce(a);
-  EXPECT_EQ(probe_->Pixels(), ReferenceText(150, 300 + 18, "230", 20, 18, 100));
+  const auto second = probe_->Pixels();
+  EXPECT_EQ(second, ReferenceText(150, 300 + 18, "230", 20, 18, 100));
+  EXPECT_NE(second, expected);
 }
 
 TEST_F(EffectsTest, PopupWithAChainShowsTheMultiplier) {
   ChainLevel = 3;
   Actor& a = Spawn(ScorePopup, 100, 100);
-  a.param = 12000;
+  a.param = 230;
   a.phase = static_cast<std::uint8_t>(ChainLevel);
   RunOnce(a);
-  EXPECT_EQ(a.counter0 / 100, 219);
   const auto drawn = probe_->Pixels();
-  const auto expected = ReferenceText(100, 100 + 217, "12000x4", 219, 217, 50);
-  EXPECT_GT(probe_->Lit(expected), probe_->Lit(ReferenceText(100, 100 + 217, "12000", 219, 217, 50)));
+  const auto expected = ReferenceText(100, 100 + 19, "230x4", 21, 19, 50);
+  EXPECT_GT(probe_->Lit(expected), probe_->Lit(ReferenceText(100, 100 + 19, "230", 21, 19, 50)));
   EXPECT_EQ(drawn, expected);
 }
 

@@ -18,6 +18,14 @@ class BackBufferProbe {
   BackBufferProbe(gdi::Window screen, int width, int height)
       : screen_(screen), width_(width), height_(height) {}
 
+  // The state a behaviour finds the back buffer in during a frame: the game palette selected (for
+  // palette-index pens) and, after the HUD, a transparent text background.
+  void PrepareLikeAFrame() const {
+    gdi::SelectPalette(BackBuffer, GamePalette, false);
+    gdi::RealizePalette(BackBuffer);
+    gdi::SetBkMode(BackBuffer, gdi::Transparent);
+  }
+
   void Clear() const {
     gdi::Rect all{0, 0, width_, height_};
     gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
