@@ -326,13 +326,16 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*
     return true;
   }
   // A wide pen is centred on the curve: the ring between the curve grown and shrunk by half the
-  // pen's width.
+  // pen's width, the outer edge excluded and the inner one included, so that the ring is exactly
+  // the pen's width where it crosses the axes.
   const double h = pen.width / 2.0;
   const int yLo = std::max(0, static_cast<int>(std::floor(cy - b - h)));
   const int yHi = std::min(s->height - 1, static_cast<int>(std::ceil(cy + b + h)));
   for (int y = yLo; y <= yHi; ++y) {
     double ol, oh;
     if (!EllipseSpan(cx, cy, a + h, b + h, y, &ol, &oh)) continue;
+    ol = std::floor(ol) + 1;
+    oh = std::ceil(oh) - 1;
     double il, ih;
     if (a - h > 0 && b - h > 0 && EllipseSpan(cx, cy, a - h, b - h, y, &il, &ih)) {
       // Pixels strictly inside the shrunk curve are the hole.

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+using gditest::Canvas;
+using gditest::Px;
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+// Selects a solid pen (and optionally a brush) for the lifetime of the object.
+class Tools {
+ public:
+  Tools(gdi::Dc dc, gdi::Obj pen, gdi::Obj brush = nullptr) : dc_(dc), pen_(pen), brush_(brush) {
+    oldPen_ = gdi::SelectObject(dc, pen);
+    if (brush) oldBrush_ = gdi::SelectObject(dc, brush);
+  }
+  ~Tools() {
+    gdi::SelectObject(dc_, oldPen_);
+    if (brush_) gdi::SelectObject(dc_, oldBrush_);
+    gdi::DeleteObject(pen_);
+    if (brush_) gdi::DeleteObject(brush_);
+  }
+
+ private:
+  gdi::Dc dc_;
+  gdi::Obj pen_, brush_, oldPen_ = nullptr, oldBrush_ = nullptr;
+};
+
+gdi::Obj Pen(int width, gdi::ColorRef c = gdi::Rgb(255, 255, 255)) {
+  return gdi::CreatePen(gdi::PsSolid, width, c);
+}
+
+std::set<std::pair<int, int>> Lit(const Canvas& c, std::uint32_t background = 0) {
+  std::set<std::pair<int, int>> s;
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x)
+      if (c.at(x, y) != background) s.insert({x, y});
+  return s;
+}
+
+void Line(gdi::Dc dc, int x0, int y0, int x1, int y1) {
+  gdi::MoveToEx(dc, x0, y0, nullptr);
+  gdi::LineTo(dc, x1, y1);
+}
+
+TEST(ThinLine, LeavesOutItsLastPoint) {
+  using P = std::set<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    int width;  // pen width 0 and 1 are the same one-pixel pen
+    int x0, y0, x1, y1;
+    P expected;
+  } cases[] = {
+      {"horizontal", 1, 1, 2, 5, 2, P{{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+      {"horizontal backwards", 0, 5, 2, 1, 2, P{{5, 2}, {4, 2}, {3, 2}, {2, 2}}},
+      {"vertical", 1, 3, 0, 3, 3, P{{3, 0}, {3, 1}, {3, 2}}},
+      {"diagonal", 1, 0, 0, 3, 3, P{{0, 0}, {1, 1}, {2, 2}}},
+      {"gentle slope rounds halves toward the end", 1, 0, 0, 4, 1, P{{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {"gentle slope backwards", 1, 4, 1, 0, 0, P{{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+      {"steep", 0, 0, 0, 1, 3, P{{0, 0}, {0, 1}, {1, 2}}},
+      {"zero length draws nothing", 1, 3, 3, 3, 3, P{}},
+      {"zero width, zero length", 0, 3, 3, 3, 3, P{}},
+      {"clipped at both ends", 1, -3, 1, 20, 1, P{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(6, 4);
+    Tools t(canvas.dc(), Pen(c.width));
+    Line(canvas.dc(), c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(Lit(canvas), c.expected);
+  }
+}
+
+TEST(ThinLine, ChainedLinesMeetWithoutGapsAndCurrentPositionMoves) {
+  Canvas canvas(6, 6);
+  Tools t(canvas.dc(), Pen(1));
+  gdi::MoveToEx(canvas.dc(), 1, 1, nullptr);
+  gdi::LineTo(canvas.dc(), 4, 1);
+  gdi::LineTo(canvas.dc(), 4, 4);
+  gdi::Point previous{};
+  gdi::MoveToEx(canvas.dc(), 0, 0, &previous);
+  EXPECT_EQ(previous.x, 4);
+  EXPECT_EQ(previous.y, 4);
+  EXPECT_EQ(Lit(canvas), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}}));
+}
+
+TEST(ThinLine, HugeCoordinatesWalkOnlyTheVisiblePart) {
+  Canvas canvas(8, 8);
+  Tools t(canvas.dc(), Pen(1));
+  Line(canvas.dc(), -2000000000, 3, 2000000000, 3);
+  EXPECT_EQ(canvas.Count(), 8);
+}
+
+TEST(WidePen, ZeroLengthLineIsARoundDotOfThePensWidth) {
+  struct Case {
+    int width;
+    std::string picture;  // 8 x 8 around a dot at (4, 4)
+  } cases[] = {
+      {2, "........\n........\n........\n...##...\n...##...\n........\n........\n........\n"},
+      {3, "........\n........\n........\n...###..\n...###..\n...###..\n........\n........\n"},
+      {4, "........\n........\n...##...\n..####..\n..####..\n...##...\n........\n........\n"},
+      {5, "........\n........\n...###..\n..#####.\n..#####.\n..#####.\n...###..\n........\n"},
+      {6, "........\n..####..\n.######.\n.######.\n.######.\n.######.\n..####..\n........\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Canvas canvas(8, 8);
+    Tools t(canvas.dc(), Pen(c.width));
+    Line(canvas.dc(), 4, 4, 4, 4);
+    EXPECT_EQ(canvas.Picture(), c.picture);
+  }
+}
+
+TEST(WidePen, DotIsSymmetricAndRoughlyADisc) {
+  for (int w = 7; w <= 20; ++w) {
+    SCOPED_TRACE(w);
+    Canvas canvas(40, 40);
+    Tools t(canvas.dc(), Pen(w));
+    Line(canvas.dc(), 20, 20, 20, 20);
+    const Canvas::Box b = canvas.Bounds();
+    EXPECT_EQ(b.right - b.left + 1, w);
+    EXPECT_EQ(b.bottom - b.top + 1, w);
+    EXPECT_EQ(b.left, 20 - w / 2);
+    const double area = 3.14159265 * w * w / 4;
+    EXPECT_NEAR(canvas.Count(), area, w * 1.5);
+    // Mirror symmetric about the disc's centre.
+    for (int y = b.top; y <= b.bottom; ++y)
+      for (int x = b.left; x <= b.right; ++x)
+        EXPECT_EQ(canvas.at(x, y), canvas.at(b.left + b.right - x, y));
+  }
+}
+
+TEST(WidePen, LineIsACapsuleWithRoundEnds) {
+  Canvas canvas(30, 12);
+  Tools t(canvas.dc(), Pen(5));
+  Line(canvas.dc(), 5, 5, 20, 5);
+  // Straight sides five pixels tall, round caps reaching 2 pixels past each end, and the last
+  // point included: a wide line is not shortened.
+  EXPECT_EQ(canvas.Bounds().left, 3);
+  EXPECT_EQ(canvas.Bounds().right, 22);
+  EXPECT_EQ(canvas.Bounds().top, 3);
+  EXPECT_EQ(canvas.Bounds().bottom, 7);
+  for (int x = 5; x <= 20; ++x)
+    for (int y = 3; y <= 7; ++y) EXPECT_EQ(canvas.at(x, y), White) << x << "," << y;
+  EXPECT_EQ(canvas.at(3, 3), 0u);  // rounded corner
+  EXPECT_EQ(canvas.at(22, 7), 0u);
+}
+
+TEST(WidePen, DiagonalLineKeepsItsWidth) {
+  Canvas canvas(40, 40);
+  Tools t(canvas.dc(), Pen(6));
+  Line(canvas.dc(), 8, 8, 30, 30);
+  // Across the middle (perpendicular to the line) the stroke is about 6 pixels wide.
+  int across = 0;
+  for (int k = -10; k <= 10; ++k) across += canvas.at(19 + k, 19 - k) == White;
+  EXPECT_GE(across, 4);
+  EXPECT_LE(across, 5);  // 6 / sqrt(2) per diagonal step, both sides
+  // The blob drawn to (x + 1, y + 1) is a round blob, not a tiny line.
+  Canvas blob(12, 12);
+  Tools t2(blob.dc(), Pen(4));
+  Line(blob.dc(), 5, 5, 6, 6);
+  EXPECT_EQ(blob.Bounds().left, 3);
+  EXPECT_EQ(blob.Bounds().right, 7);
+}
+
+TEST(WidePen, ClippedAtTheSurfaceWithoutFault) {
+  Canvas canvas(10, 10);
+  Tools t(canvas.dc(), Pen(20));
+  Line(canvas.dc(), -1000000, -1000000, 1000000, 1000000);
+  EXPECT_GT(canvas.Count(), 50);
+  Line(canvas.dc(), 2000000000, 5, 2000000000, 5);
+  Line(canvas.dc(), -2147483647, -2147483647, 2147483647, 2147483647);
+}
+
+TEST(NullPen, DrawsNothing) {
+  Canvas canvas(8, 8);
+  gdi::Obj old = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullPen));
+  Line(canvas.dc(), 0, 0, 7, 7);
+  gdi::Arc(canvas.dc(), 0, 0, 8, 8, 4, 4, 4, 4);
+  gdi::SelectObject(canvas.dc(), old);
+  EXPECT_EQ(canvas.Count(), 0);
+}
+
+TEST(Polygon, SquareFillsHalfOpenAndOutlineClosesIt) {
+  const gdi::Point square[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+  {
+    Canvas canvas(7, 7);
+    gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(0, 0, 255));
+    gdi::Obj oldPen = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullPen));
+    gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), brush);
+    ASSERT_TRUE(gdi::Polygon(canvas.dc(), square, 4));
+    gdi::SelectObject(canvas.dc(), oldPen);
+    gdi::SelectObject(canvas.dc(), oldBrush);
+    gdi::DeleteObject(brush);
+    // Interior only: [1, 5) x [1, 5).
+    EXPECT_EQ(canvas.Bounds().left, 1);
+    EXPECT_EQ(canvas.Bounds().right, 4);
+    EXPECT_EQ(canvas.Bounds().bottom, 4);
+    EXPECT_EQ(canvas.Count(), 16);
+  }
+  {
+    Canvas canvas(7, 7);
+    Tools t(canvas.dc(), Pen(1), gdi::CreateSolidBrush(gdi::Rgb(0, 0, 255)));
+    gdi::Polygon(canvas.dc(), square, 4);
+    EXPECT_EQ(canvas.Count(), 25);  // the outline adds column 5 and row 5
+    EXPECT_EQ(canvas.at(5, 5), White);
+    EXPECT_EQ(canvas.at(1, 1), White);
+    EXPECT_EQ(canvas.at(3, 3), Px(0, 0, 255));
+  }
+}
+
+TEST(Polygon, AlternateFillLeavesTheStarsCentreOpen) {
+  Canvas canvas(41, 41);
+  // A five-pointed star drawn as one self-crossing outline.
+  const gdi::Point star[] = {{20, 1}, {32, 38}, {1, 14}, {39, 14}, {8, 38}};
+  gdi::Obj oldPen = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullPen));
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(255, 0, 0));
+  gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), brush);
+  gdi::Polygon(canvas.dc(), star, 5);
+  gdi::SelectObject(canvas.dc(), oldPen);
+  gdi::SelectObject(canvas.dc(), oldBrush);
+  gdi::DeleteObject(brush);
+  EXPECT_EQ(canvas.at(20, 22), 0u);             // the pentagon in the middle
+  EXPECT_EQ(canvas.at(20, 8), Px(255, 0, 0));   // the top point
+  EXPECT_EQ(canvas.at(6, 15), Px(255, 0, 0));   // the left point
+  EXPECT_EQ(canvas.at(20, 39), 0u);             // between the lower points
+  canvas.Dump("star");
+}
+
+TEST(Polygon, NullBrushDrawsOnlyTheOutline) {
+  Canvas canvas(8, 8);
+  const gdi::Point tri[] = {{1, 1}, {6, 1}, {1, 6}};
+  gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullBrush));
+  Tools t(canvas.dc(), Pen(1));
+  gdi::Polygon(canvas.dc(), tri, 3);
+  gdi::SelectObject(canvas.dc(), oldBrush);
+  EXPECT_EQ(canvas.at(2, 2), 0u);
+  EXPECT_EQ(canvas.at(1, 1), White);
+  EXPECT_EQ(canvas.at(6, 1), White);
+  EXPECT_EQ(canvas.at(1, 6), White);
+}
+
+TEST(Polygon, RejectsTooFewPoints) {
+  Canvas canvas(4, 4);
+  const gdi::Point one[] = {{1, 1}};
+  EXPECT_FALSE(gdi::Polygon(canvas.dc(), one, 1));
+  EXPECT_FALSE(gdi::Polygon(canvas.dc(), nullptr, 3));
+}
+
+TEST(Arc, StartEqualToEndDrawsTheWholeEllipse) {
+  Canvas canvas(24, 24);
+  Tools t(canvas.dc(), Pen(1));
+  gdi::Arc(canvas.dc(), 2, 4, 22, 20, 12, 12, 12, 12);
+  const Canvas::Box b = canvas.Bounds();
+  // The outline stays inside the box, touching its left, top, right - 1 and bottom - 1.
+  EXPECT_EQ(b.left, 2);
+  EXPECT_EQ(b.right, 21);
+  EXPECT_EQ(b.top, 4);
+  EXPECT_EQ(b.bottom, 19);
+  // Every row between top and bottom has exactly its two crossings' worth of pixels, left and
+  // right, and the centre is empty: a closed outline, not a filled disc.
+  EXPECT_EQ(canvas.at(12, 12), 0u);
+  for (int y = b.top + 2; y <= b.bottom - 2; ++y) {
+    int left = 0, right = 0;
+    for (int x = 0; x < 12; ++x) left += canvas.at(x, y) != 0;
+    for (int x = 12; x < 24; ++x) right += canvas.at(x, y) != 0;
+    EXPECT_GE(left, 1) << y;
+    EXPECT_GE(right, 1) << y;
+  }
+}
+
+TEST(Arc, WidePenRingIsCentredOnTheCurve) {
+  Canvas canvas(48, 48);
+  Tools t(canvas.dc(), Pen(4));
+  gdi::Arc(canvas.dc(), 4, 4, 44, 44, 24, 24, 24, 24);
+  // The curve passes through the centres of columns 4 and 43; across the axis the ring is four
+  // pixels, one outside the curve and two inside.
+  EXPECT_EQ(canvas.Bounds().left, 3);
+  EXPECT_EQ(canvas.Bounds().right, 44);
+  EXPECT_EQ(canvas.Bounds().top, 3);
+  EXPECT_EQ(canvas.Bounds().bottom, 44);
+  int across = 0;
+  for (int x = 0; x < 24; ++x) across += canvas.at(x, 23) != 0;
+  EXPECT_EQ(across, 4);
+  EXPECT_EQ(canvas.at(24, 24), 0u);
+}
+
+TEST(RoundRect, FilledWithBrushOutlinedWithPen) {
+  Canvas canvas(16, 10);
+  Tools t(canvas.dc(), Pen(1), gdi::CreateSolidBrush(gdi::Rgb(0, 0, 255)));
+  ASSERT_TRUE(gdi::RoundRect(canvas.dc(), 1, 1, 15, 9, 5, 5));
+  std::string seen;
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t p = canvas.at(x, y);
+      seen += p == 0 ? '.' : p == White ? '#' : 'o';
+    }
+    seen += '\n';
+  }
+  EXPECT_EQ(seen,
+            "................\n"
+            "..############..\n"
+            ".#oooooooooooo#.\n"
+            ".#oooooooooooo#.\n"
+            ".#oooooooooooo#.\n"
+            ".#oooooooooooo#.\n"
+            ".#oooooooooooo#.\n"
+            ".#oooooooooooo#.\n"
+            "..############..\n"
+            "................\n");
+}
+
+TEST(RoundRect, NullPenFillsOnePixelSmaller) {
+  // The HUD's bars: with the null pen the bar (l, t, r, b) covers l .. r - 2 and t .. b - 2, the
+  // inside of a frame drawn one pixel further out with a pen.
+  Canvas canvas(20, 12);
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(255, 0, 0));
+  gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), brush);
+  gdi::Obj oldPen = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullPen));
+  gdi::RoundRect(canvas.dc(), 2, 2, 18, 11, 5, 5);
+  gdi::RoundRect(canvas.dc(), 5, 0, 5, 2, 5, 5);  // zero width: nothing
+  gdi::SelectObject(canvas.dc(), oldPen);
+  gdi::SelectObject(canvas.dc(), oldBrush);
+  gdi::DeleteObject(brush);
+  const Canvas::Box b = canvas.Bounds();
+  EXPECT_EQ(b.left, 2);
+  EXPECT_EQ(b.right, 16);
+  EXPECT_EQ(b.top, 2);
+  EXPECT_EQ(b.bottom, 9);
+  EXPECT_EQ(canvas.at(9, 5), Px(255, 0, 0));
+}
+
+TEST(FillRect, FillsHalfOpenRectangleAndBetweenReversedEdges) {
+  struct Case {
+    const char* name;
+    gdi::Rect r;
+    int left, top, right, bottom;  // inclusive pixels expected, or right < left for none
+  } cases[] = {
+      {"plain", {1, 2, 4, 5}, 1, 2, 3, 4},
+      {"right left of left", {4, 2, 1, 5}, 1, 2, 3, 4},
+      {"bottom above top", {1, 5, 4, 2}, 1, 2, 3, 4},
+      {"both reversed", {4, 5, 1, 2}, 1, 2, 3, 4},
+      {"empty", {3, 3, 3, 6}, 1, 0, 0, 0},
+      {"clipped", {-5, -5, 100, 2}, 0, 0, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(8, 8);
+    EXPECT_EQ(gdi::FillRect(canvas.dc(), &c.r, gdi::GetStockObject(gdi::GrayBrush)), 1);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool in = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        EXPECT_EQ(canvas.at(x, y), in ? Px(128, 128, 128) : 0u) << x << "," << y;
+      }
+  }
+}
+
+TEST(StockBrushes, HaveTheirColours) {
+  struct Case {
+    int stock;
+    std::uint32_t rgb;
+  } cases[] = {{gdi::GrayBrush, Px(128, 128, 128)},
+               {gdi::DkGrayBrush, Px(64, 64, 64)},
+               {gdi::BlackBrush, 0},
+               {0, Px(255, 255, 255)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stock);
+    Canvas canvas(2, 2);
+    canvas.Fill(Px(1, 2, 3));
+    const gdi::Rect r{0, 0, 2, 2};
+    gdi::FillRect(canvas.dc(), &r, gdi::GetStockObject(c.stock));
+    EXPECT_EQ(canvas.at(1, 1), c.rgb);
+  }
+  Canvas canvas(2, 2);
+  canvas.Fill(Px(1, 2, 3));
+  const gdi::Rect r{0, 0, 2, 2};
+  gdi::FillRect(canvas.dc(), &r, gdi::GetStockObject(gdi::NullBrush));
+  EXPECT_EQ(canvas.at(1, 1), Px(1, 2, 3));
+}
+
+TEST(PaletteIndex, ResolvesThroughTheDcsPaletteAtDrawingTime) {
+  std::vector<gdi::PaletteEntry> entries(256, gdi::PaletteEntry{0, 0, 0, 0});
+  entries[96] = {16, 140, 230, 0};
+  entries[187] = {173, 238, 255, 0};
+  gdi::Obj palette = gdi::CreatePalette(entries.data(), 256);
+  Canvas canvas(4, 4);
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::PaletteIndex(96));
+  const gdi::Rect r{0, 0, 2, 2};
+  // No palette selected: entry 96 of nothing is black.
+  canvas.Fill(Px(9, 9, 9));
+  gdi::FillRect(canvas.dc(), &r, brush);
+  EXPECT_EQ(canvas.at(0, 0), 0u);
+  // The brush was made before the palette was selected; it still finds the entry.
+  gdi::Obj oldPalette = gdi::SelectPalette(canvas.dc(), palette, false);
+  gdi::RealizePalette(canvas.dc());
+  gdi::FillRect(canvas.dc(), &r, brush);
+  EXPECT_EQ(canvas.at(0, 0), Px(16, 140, 230));
+  {
+    Tools t(canvas.dc(), Pen(1, gdi::PaletteIndex(187)));
+    Line(canvas.dc(), 0, 3, 4, 3);
+  }
+  EXPECT_EQ(canvas.at(2, 3), Px(173, 238, 255));
+  gdi::SetTextColor(canvas.dc(), gdi::PaletteIndex(300));  // past the end: black, no fault
+  gdi::SelectPalette(canvas.dc(), oldPalette, false);
+  EXPECT_TRUE(gdi::DeleteObject(brush));
+  EXPECT_TRUE(gdi::DeleteObject(palette));
+}
+
+}  // namespace
