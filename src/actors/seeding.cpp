@@ -8,12 +8,6 @@
 #include "player/panel.h"
 #include "stage/director.h"
 
-// Stand-ins until the director, the first boss and the player exist: each slot is taken by
-// IdleBehavior with the fields those behaviours expect, so slot layout and traces already match.
-static constexpr ActorBehavior DirectorBehavior = StageDirector;
-static constexpr ActorBehavior FirstBossBehavior = TorsoBoss;
-static constexpr ActorBehavior PlayerBehavior = PlayerAngel;
-
 void SeedPools() {
   const int cx = PlayfieldCenterX;
   const int cy = PlayfieldCenterY;
@@ -31,8 +25,8 @@ void SeedPools() {
 
   BulletPool[BulletSlots - 1].behavior = BackdropMover;
 
-  if (Actor* a = SpawnActor(DirectorBehavior)) a->counter0 = 48;
-  if (Actor* a = SpawnActor(FirstBossBehavior)) {
+  if (Actor* a = SpawnActor(StageDirector)) a->counter0 = 48;
+  if (Actor* a = SpawnActor(TorsoBoss)) {
     a->x = cx;
     a->y = cy - ph / 4;
     a->hp = 40;
@@ -43,7 +37,7 @@ void SeedPools() {
       a->y = cy - ph / 4;
     }
   }
-  if (Actor* a = SpawnActor(PlayerBehavior)) {
+  if (Actor* a = SpawnActor(PlayerAngel)) {
     a->x = cx;
     a->y = cy + ph / 3;
     a->hp = 100;
