@@ -4,7 +4,10 @@
 
 #include "actors/names.h"
 #include "actors/seeding.h"
+#include "bosses/torso/torso.h"
+#include "player/angel.h"
 #include "player/panel.h"
+#include "stage/director.h"
 #include "support/world.h"
 
 namespace {
@@ -41,11 +44,11 @@ TEST_F(Seeding, StreaksAreDrawnXThenYInSlotOrder) {
 TEST_F(Seeding, SlotLayoutAt1024x768) {
   Seed();
   const Actor& director = ActorPool[0];
-  ASSERT_NE(director.behavior, nullptr);
+  EXPECT_EQ(director.behavior, StageDirector);
   EXPECT_EQ(director.counter0, 48);
 
   const Actor& boss = ActorPool[1];
-  ASSERT_NE(boss.behavior, nullptr);
+  EXPECT_EQ(boss.behavior, TorsoBoss);
   EXPECT_EQ(boss.x, 512);
   EXPECT_EQ(boss.y, 234);
   EXPECT_EQ(boss.hp, 40);
@@ -59,7 +62,7 @@ TEST_F(Seeding, SlotLayoutAt1024x768) {
   }
 
   const Actor& player = ActorPool[4];
-  ASSERT_NE(player.behavior, nullptr);
+  EXPECT_EQ(player.behavior, PlayerAngel);
   EXPECT_EQ(player.x, 512);
   EXPECT_EQ(player.y, 584);
   EXPECT_EQ(player.hp, 100);
