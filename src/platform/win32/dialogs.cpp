@@ -1,43 +1,46 @@
 #include "platform/win32/dialogs.h"
 
-namespace {
+#include "shell/dialogs.h"
 
-constexpr WPARAM ExitButton = 1;    // "→ EXIT", or Enter
-constexpr WPARAM CancelButton = 2;  // Escape, or the close box
-constexpr WPARAM StaffButton = 1003;
+namespace {
 
 HINSTANCE Instance;
 
+INT_PTR CALLBACK StaffProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// One per open dialog, made for the length of a single message: the procedures keep no state.
+class Win32Dialog final : public shell::DialogHost {
+ public:
+  explicit Win32Dialog(HWND dialog) : dialog_(dialog) {}
+  void EndDialog(int result) override { ::EndDialog(dialog_, result); }
+  void ShowStaffDialog() override {
+    DialogBoxParamW(Instance, L"STAFFDIALOG", dialog_, StaffProc, 0);
+  }
+
+ private:
+  HWND dialog_;
+};
+
+INT_PTR CALLBACK InformationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Win32Dialog host(dialog);
+  return shell::InformationDialogProc(host, message, static_cast<shell::WParam>(wParam),
+                                      static_cast<shell::LParam>(lParam))
+             ? TRUE
+             : FALSE;
+}
+
+INT_PTR CALLBACK StaffProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Win32Dialog host(dialog);
+  return shell::StaffDialogProc(host, message, static_cast<shell::WParam>(wParam),
+                                static_cast<shell::LParam>(lParam))
+             ? TRUE
+             : FALSE;
+}
+
 }  // namespace
-
-// The whole wParam is compared, so only clicks (notification code 0) and the keyboard's
-// equivalents of ids 1 and 2 act.
-INT_PTR CALLBACK InformationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message != WM_COMMAND) return FALSE;
-  if (wParam == ExitButton) {
-    EndDialog(dialog, 1);
-  } else if (wParam == CancelButton) {
-    EndDialog(dialog, 0);
-  } else if (wParam == StaffButton) {
-    DialogBoxParamW(Instance, L"STAFFDIALOG", dialog, StaffDialogProc, 0);
-  }
-  return FALSE;
-}
-
-INT_PTR CALLBACK StaffDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message != WM_COMMAND) return FALSE;
-  if (wParam == ExitButton) {
-    EndDialog(dialog, 1);
-  } else if (wParam == CancelButton) {
-    EndDialog(dialog, 0);
-  }
-  return FALSE;
-}
 
 int ShowInformationDialogBox(HINSTANCE instance) {
   Instance = instance;
   return static_cast<int>(
-      DialogBoxParamW(instance, L"DIALOG2", GetDesktopWindow(), InformationDialogProc, 0));
+      DialogBoxParamW(instance, L"DIALOG2", GetDesktopWindow(), InformationProc, 0));
 }

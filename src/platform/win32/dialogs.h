@@ -1,14 +1,14 @@
-// The information dialog and its staff dialog, built from the "DIALOG2" and "STAFFDIALOG" templates.
+// The information dialog and its staff dialog: the "DIALOG2" and "STAFFDIALOG" templates of the
+// resources, run by the shell's dialog procedures.
 #pragma once
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-INT_PTR CALLBACK InformationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK StaffDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Modal, owned by the desktop; returns the dialog's result.
 int ShowInformationDialogBox(HINSTANCE instance);

@@ -5,7 +5,9 @@
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

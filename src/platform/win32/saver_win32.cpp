@@ -7,7 +7,9 @@
 #include "shell/pacing.h"
 #include "shell/saver.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

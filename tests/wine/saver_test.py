@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""The Windows screen saver under Wine and Xvfb, as the system's screen-saver machinery starts it.
+
+usage: saver_test.py [--shots DIR] SCR [SCR...]
+
+For each .scr: "/p 123" exits at once; "/s" shows the centred playfield and nothing outside it; a
+second "/s" exits while the first runs; a key press ends the first with code 0; "/c" shows the
+information dialog, whose Staff button opens the staff dialog, and Escape closes both."""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from winetest import SCREEN_H, SCREEN_W, Session  # noqa: E402
+
+SAVER_TITLE = "Vexillantine00"
+INFO_TITLE = "Vexillantine Ver_1.21"
+STAFF_TITLE = "Vexillantine スタッフ"
+
+# The playfield on a 1024 x 768 screen: 400 x 600, centred.
+FIELD = (SCREEN_W // 2 - 200, SCREEN_H // 2 - 300, SCREEN_W // 2 + 200, SCREEN_H // 2 + 300)
+
+
+class Results:
+    def __init__(self):
+        self.passed = 0
+        self.failed = []
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"[ PASS ] {name}", flush=True)
+        else:
+            self.failed.append(name)
+            print(f"[ FAIL ] {name} {detail}", flush=True)
+        return ok
+
+
+def exit_code(proc, timeout):
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return None
+
+
+def playfield_shown(session, attempts=30):
+    """Waits for a frame: something lit inside the playfield, everything outside it black."""
+    last = None
+    for _ in range(attempts):
+        shot = session.screenshot()
+        left, top, right, bottom = FIELD
+        inside = shot.count_lit(left, top, right, bottom)
+        outside = shot.count_lit(0, 0, SCREEN_W, SCREEN_H) - inside
+        last = (shot, inside, outside)
+        if inside > 500 and outside == 0:
+            return True, last
+        time.sleep(0.3)
+    return False, last
+
+
+def test_saver(session, scr, tag, results, shots):
+    r = session.run(scr, "/p 123", timeout=60)
+    results.check(f"{tag}: '/p 123' exits at once with 0", r.returncode == 0, f"code {r.returncode}")
+    results.check(f"{tag}: '/p 123' shows no window", not session.find_window(SAVER_TITLE))
+
+    first = session.launch(scr, "/s")
+    try:
+        appeared = session.wait_window(SAVER_TITLE, timeout=45)
+        results.check(f"{tag}: '/s' opens the saver window", appeared)
+        ok, (shot, inside, outside) = playfield_shown(session)
+        results.check(f"{tag}: '/s' shows the centred playfield, black around it", ok,
+                      f"(lit inside {inside}, lit outside {outside})")
+        if shots:
+            shot.write_png(os.path.join(shots, f"saver-{tag}.png"))
+
+        second = session.launch(scr, "/s")
+        code = exit_code(second, 45)
+        results.check(f"{tag}: a second '/s' exits with 0 while the first runs",
+                      code == 0 and first.poll() is None, f"code {code}")
+
+        session.key("space")
+        code = exit_code(first, 30)
+        results.check(f"{tag}: a key press ends the saver with 0", code == 0, f"code {code}")
+        results.check(f"{tag}: the saver window is gone",
+                      session.wait_window(SAVER_TITLE, present=False, timeout=10))
+    finally:
+        if first.poll() is None:
+            first.kill()
+            first.wait()
+
+
+def test_dialogs(session, scr, tag, results, shots, command_line):
+    label = repr(command_line)
+    proc = session.launch(scr, *([command_line] if command_line else []))
+    try:
+        shown = session.wait_window(INFO_TITLE, timeout=45)
+        results.check(f"{tag}: {label} shows the information dialog", shown)
+        if not shown:
+            return
+        time.sleep(0.5)
+        if shots:
+            session.screenshot().write_png(os.path.join(shots, f"dialog-{tag}.png"))
+        # Tab moves from the default "→ EXIT" button to "Staff"; space presses it.
+        session.key("Tab", "space")
+        staff = session.wait_window(STAFF_TITLE, timeout=20)
+        results.check(f"{tag}: 'Staff' opens the staff dialog", staff)
+        if staff:
+            time.sleep(0.5)
+            if shots:
+                session.screenshot().write_png(os.path.join(shots, f"staff-{tag}.png"))
+            session.key("Escape")
+            closed = session.wait_window(STAFF_TITLE, present=False, timeout=20)
+            results.check(f"{tag}: Escape closes the staff dialog and returns to the first",
+                          closed and bool(session.find_window(INFO_TITLE)))
+        session.key("Escape")
+        code = exit_code(proc, 30)
+        results.check(f"{tag}: Escape closes the information dialog, exit code 0", code == 0,
+                      f"code {code}")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--shots", help="folder for the screenshots")
+    ap.add_argument("scr", nargs="+")
+    args = ap.parse_args()
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+
+    results = Results()
+    session = Session()
+    t0 = time.monotonic()
+    try:
+        session.start()
+        for scr in args.scr:
+            tag = os.path.basename(os.path.dirname(os.path.abspath(scr))) or "scr"
+            if not os.path.exists(scr):
+                results.check(f"{tag}: {scr} exists", False)
+                continue
+            test_saver(session, scr, tag, results, args.shots)
+            test_dialogs(session, scr, tag, results, args.shots, "/c")
+        # The empty command line is the other way the system asks for the settings.
+        test_dialogs(session, args.scr[0], "empty", results, None, "")
+    finally:
+        session.close()
+    print(f"wine saver tests took {time.monotonic() - t0:.0f} s")
+    print(f"{results.passed} passed, {len(results.failed)} failed")
+    return 1 if results.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
