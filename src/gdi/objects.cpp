@@ -1,6 +1,7 @@
 // Objects, device contexts, selection, palettes, bitmaps and the screen stand-in.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 #include "gdi/internal.h"
@@ -163,7 +164,13 @@ std::uint8_t sw::Surface::Nearest(std::uint32_t rgb) const {
 bool sw::IsLiveDc(Dc dc) { return dc && LiveDcs().count(dc) != 0; }
 
 bool sw::IsLiveObj(Obj obj) {
-  return obj && (obj->stock || LiveObjects().count(obj) != 0);
+  if (!obj) return false;
+  if (LiveObjects().count(obj) != 0) return true;
+  // Stock objects live in one struct; a stale handle is never dereferenced to find out.
+  const auto* stock = reinterpret_cast<const unsigned char*>(&Stocks());
+  const auto* p = reinterpret_cast<const unsigned char*>(obj);
+  return !std::less<const unsigned char*>()(p, stock) &&
+         std::less<const unsigned char*>()(p, stock + sizeof(Stock));
 }
 
 sw::Surface* sw::Target(Dc dc) {
