@@ -1,0 +1,23 @@
+// The program's icons, embedded from resources/icons and decoded for the dialogs and the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sdlhost {
+
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // row-major, top row first; alpha 0 where the mask is set
+};
+
+// The first image of an icon file (.ico) with 1, 4, 8, 24 or 32 bits per pixel; empty when the
+// data is not one.
+IconImage DecodeIcon(const std::uint8_t* data, std::size_t size);
+
+// An embedded icon group by resource id (126 and 153), decoded; empty when there is none.
+IconImage LoadIcon(int id);
+
+}  // namespace sdlhost

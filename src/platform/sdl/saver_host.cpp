@@ -1,0 +1,220 @@
+#include "platform/sdl/saver_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/display.h"
+#include "display/frame.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/dialog.h"
+#include "platform/sdl/present.h"
+#include "shell/pacing.h"
+#include "shell/saver.h"
+
+namespace sdlhost {
+namespace {
+
+constexpr const char* WindowClass = "Vexillantine00";
+constexpr shell::Message WmXButtonDown = 0x020B;
+constexpr shell::Message WmXButtonUp = 0x020C;
+
+shell::Message ButtonMessage(std::uint8_t button, bool down) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return down ? shell::WmLButtonDown : shell::WmLButtonUp;
+    case SDL_BUTTON_RIGHT:
+      return down ? shell::WmRButtonDown : shell::WmRButtonUp;
+    case SDL_BUTTON_MIDDLE:
+      return down ? shell::WmMButtonDown : shell::WmMButtonUp;
+    default:
+      return down ? WmXButtonDown : WmXButtonUp;
+  }
+}
+
+}  // namespace
+
+SaverHost::~SaverHost() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (screen_ != nullptr) gdi::DestroyScreen(screen_);
+  if (videoUp_) SDL_Quit();
+}
+
+std::uint32_t SaverHost::TickCount() { return sdlhost::TickCount(); }
+
+void SaverHost::HideCursor() {
+  if (InitVideo()) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SaverHost::ShowCursor() {
+  if (videoUp_) SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SaverHost::PostQuit(int exitCode) {
+  // The first quit message ends the loop; later ones are never read.
+  if (quit_) return;
+  quit_ = true;
+  exitCode_ = exitCode;
+}
+
+shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell::WParam,
+                                      shell::LParam) {
+  // Closing the window destroys it, and its destruction ends the saver.
+  if (message == shell::WmClose) Send(shell::WmDestroy);
+  return 0;
+}
+
+void SaverHost::PresentFrame() {
+  // The first two frames blacken the whole screen; from then on only the playfield changes.
+  if (wholeFrames_ < 2) {
+    ++wholeFrames_;
+    PresentWhole();
+    return;
+  }
+  const gdi::Rect r = PlayfieldRect();
+  const SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, &area);
+}
+
+void SaverHost::PresentWhole() {
+  if (window_ != nullptr) PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, nullptr);
+}
+
+bool SaverHost::ClaimSingleInstance() {
+  return claim_.Claim(InstanceName(WindowClass, std::getenv("DISPLAY")));
+}
+
+bool SaverHost::InitVideo() {
+  if (videoUp_) return true;
+  static bool failed = false;
+  if (failed) return false;
+  // The saver ends on focus loss itself; a click that focuses the window is still a click.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Window surfaces go straight to the display server; left alone, SDL may back them with an
+  // emulated graphics processor that costs most of a core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
+    failed = true;
+    return false;
+  }
+  videoUp_ = true;
+  return true;
+}
+
+bool SaverHost::RegisterWindowClass() {
+  if (!InitVideo()) return false;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+  x_ = bounds.x;
+  y_ = bounds.y;
+  width_ = bounds.w;
+  height_ = bounds.h;
+  SetProgramStart(width_, height_, TickCount());
+  return true;
+}
+
+gdi::Window SaverHost::CreateSaverWindow() {
+  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                                 SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window_ == nullptr) {
+    std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
+  }
+  screen_ = gdi::CreateScreen(width_, height_);
+  PresentWhole();
+  SaverWindowProc(screen_, shell::WmCreate, 0, 0);
+  if (window_ != nullptr) {
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+  }
+  // Re-applied now that the window exists, so that it holds over the window too.
+  SDL_ShowCursor(SDL_DISABLE);
+  return screen_;
+}
+
+void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam lParam) {
+  SaverWindowProc(screen_, message, wParam, lParam);
+}
+
+void SaverHost::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      // Alt with a key, or Alt on its own, is the system-key message.
+      const SDL_Keycode key = event.key.keysym.sym;
+      const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == SDLK_LALT ||
+                       key == SDLK_RALT;
+      Send(alt ? shell::WmSysKeyDown : shell::WmKeyDown,
+           static_cast<shell::WParam>(event.key.keysym.scancode));
+      break;
+    }
+    case SDL_KEYUP:
+      Send(shell::WmKeyUp, static_cast<shell::WParam>(event.key.keysym.scancode));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      Send(ButtonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN), 0,
+           shell::MakePointParam(event.button.x, event.button.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      Send(shell::WmMouseWheel);
+      break;
+    case SDL_MOUSEMOTION:
+      Send(shell::WmMouseMove, 0, shell::MakePointParam(event.motion.x, event.motion.y));
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          hadFocus_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A window manager may shuffle the focus while the window appears; only losing a focus
+          // the saver really had counts.
+          if (hadFocus_) Send(shell::WmKillFocus);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          Send(shell::WmClose);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          PresentWhole();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_QUIT:
+      Send(shell::WmClose);
+      break;
+    default:
+      break;
+  }
+}
+
+int SaverHost::RunMessageLoop() {
+  SDL_Event event;
+  while (!quit_) {
+    // Sleep until an event arrives or the next frame is due, never spinning on the clock.
+    const std::uint32_t wait = shell::MsUntilFrameDue(TickCount(), LastFrameTick);
+    const bool got = wait == 0 ? SDL_PollEvent(&event) != 0
+                               : SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
+    if (got) {
+      Dispatch(event);
+      while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
+    }
+    if (quit_) break;
+    // Every message leaves the window invalid; the paint decides whether a frame is due.
+    Send(shell::WmPaint);
+  }
+  return exitCode_;
+}
+
+int SaverHost::ShowInformationDialog() {
+  if (!InitVideo()) return 0;
+  return RunInformationDialog();
+}
+
+}  // namespace sdlhost

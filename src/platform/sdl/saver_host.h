@@ -1,0 +1,56 @@
+// The saver on SDL2: one borderless top-most window over the primary screen, SDL events turned into
+// the shell's messages, the playfield presented from the software screen once per frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "gdi/gdi.h"
+#include "platform/sdl/single_instance.h"
+#include "shell/host.h"
+
+namespace sdlhost {
+
+class SaverHost final : public shell::Host {
+ public:
+  SaverHost() = default;
+  SaverHost(const SaverHost&) = delete;
+  SaverHost& operator=(const SaverHost&) = delete;
+  ~SaverHost() override;
+
+  std::uint32_t TickCount() override;
+  void HideCursor() override;
+  void ShowCursor() override;
+  void PostQuit(int exitCode) override;
+  shell::LResult DefaultProc(gdi::Window window, shell::Message message, shell::WParam wParam,
+                             shell::LParam lParam) override;
+  void PresentFrame() override;
+
+  bool ClaimSingleInstance() override;
+  bool RegisterWindowClass() override;
+  gdi::Window CreateSaverWindow() override;
+  int RunMessageLoop() override;
+  int ShowInformationDialog() override;
+
+ private:
+  bool InitVideo();
+  void Dispatch(const SDL_Event& event);
+  void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
+  void PresentWhole();
+
+  InstanceClaim claim_;
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  gdi::Window screen_ = nullptr;
+  int x_ = 0;
+  int y_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  int wholeFrames_ = 0;
+  bool hadFocus_ = false;
+  bool quit_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace sdlhost
