@@ -186,11 +186,12 @@ TEST_F(EntranceTest, BossImageFlickersInOnceTheHexagonIsLarge) {
 
 TEST_F(EntranceTest, PaletteDisplayTakesPaletteColours) {
   gdi::SetDisplayBitsPerPixel(8);
-  // As at the start of every frame.
-  gdi::SelectPalette(BackBuffer, GamePalette, false);
+  // As the frame does around the behaviours.
+  gdi::Obj previous = gdi::SelectPalette(BackBuffer, GamePalette, false);
   gdi::RealizePalette(BackBuffer);
   Actor& a = Spawn(1);
   const auto pixels = DrawUpTo(a, 40);
+  gdi::SelectPalette(BackBuffer, previous, false);
   EXPECT_GT(Find(pixels, Rgb32(140, 254, 255)).count, 1000) << "palette entry 186";
   EXPECT_GT(Find(pixels, Rgb32(99, 246, 254)).count, 0) << "palette entry 177";
   EXPECT_EQ(Find(pixels, FullBrush).count, 0);
