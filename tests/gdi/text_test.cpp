@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "canvas.h"
+
+namespace {
+
+using gditest::Canvas;
+using gditest::Px;
+
+constexpr int Modern = gdi::FixedPitch | gdi::FfModern;
+
+struct Style {
+  int height = 20, width = 14, escapement = 0;
+  bool italic = false;
+  int pitch = Modern;
+  const char* face = "MSGOTHIC";
+};
+
+// Draws text as the game does: create, select, draw, restore, delete.
+void Text(gdi::Dc dc, const Style& s, int x, int y, const std::string& text,
+          gdi::ColorRef color = gdi::Rgb(255, 255, 255)) {
+  gdi::Obj font = gdi::CreateFont(s.height, s.width, s.escapement, 0, gdi::FwMedium, s.italic, false,
+                                  false, gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways,
+                                  gdi::ProofQuality, s.pitch, s.face);
+  gdi::Obj old = gdi::SelectObject(dc, font);
+  gdi::SetTextColor(dc, color);
+  EXPECT_TRUE(gdi::TextOut(dc, x, y, text.data(), static_cast<int>(text.size())));
+  gdi::SelectObject(dc, old);
+  EXPECT_TRUE(gdi::DeleteObject(font));
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = gdi::LiveObjectCount();
+    // Skip cleanly on a machine without the Japanese faces rather than fail every case.
+    Canvas probe(40, 40);
+    gdi::SetBkMode(probe.dc(), gdi::Transparent);
+    Text(probe.dc(), Style{}, 2, 2, "0");
+    if (probe.Count() == 0) GTEST_SKIP() << "no font face available";
+  }
+  void TearDown() override { EXPECT_EQ(gdi::LiveObjectCount(), base_); }
+  int base_ = 0;
+};
+
+TEST_F(TextTest, ReferencePointIsTheTopLeftOfTheCell) {
+  for (int height : {8, 12, 20, 60}) {
+    SCOPED_TRACE(height);
+    Canvas c(200, 100);
+    gdi::SetBkMode(c.dc(), gdi::Transparent);
+    Style s;
+    s.height = height;
+    s.width = height * 7 / 10;
+    Text(c.dc(), s, 10, 20, "0H");
+    const Canvas::Box b = c.Bounds();
+    EXPECT_GE(b.left, 10);
+    EXPECT_LE(b.left, 10 + s.width / 2);
+    EXPECT_GE(b.top, 20);
+    EXPECT_LE(b.top, 20 + height / 3 + 1);
+    EXPECT_LT(b.bottom, 20 + height);
+    EXPECT_LT(b.right, 10 + 2 * s.width);
+  }
+}
+
+TEST_F(TextTest, FixedPitchAdvanceIsTheRequestedWidthAndTwiceForFullWidth) {
+  struct Case {
+    const char* name;
+    std::string one;
+    int advance;
+  } cases[] = {
+      {"half-width digit", "0", 14},
+      {"half-width letter", "W", 14},
+      {"full-width kanji", "\x8E\x67", 28},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas pair(120, 40), apart(120, 40);
+    gdi::SetBkMode(pair.dc(), gdi::Transparent);
+    gdi::SetBkMode(apart.dc(), gdi::Transparent);
+    Text(pair.dc(), Style{}, 5, 5, k.one + k.one);
+    Text(apart.dc(), Style{}, 5, 5, k.one);
+    Text(apart.dc(), Style{}, 5 + k.advance, 5, k.one);
+    EXPECT_GT(pair.Count(), 0);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) ASSERT_EQ(pair.at(x, y), apart.at(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(TextTest, EscapementTurnsTheWholeTextCounterClockwiseAboutTheReferencePoint) {
+  const std::string text = "1111";
+  auto draw = [&](int escapement) {
+    auto c = std::make_unique<Canvas>(160, 160);
+    gdi::SetBkMode(c->dc(), gdi::Transparent);
+    Style s;
+    s.escapement = escapement;
+    Text(c->dc(), s, 80, 80, text);
+    return c;
+  };
+  {
+    // 90 degrees: the run goes up from the reference point, the cell's bottom to its right.
+    auto c = draw(900);
+    const Canvas::Box b = c->Bounds();
+    EXPECT_LT(b.top, 80 - 40);
+    EXPECT_LE(b.bottom, 81);
+    EXPECT_GE(b.left, 79);
+    EXPECT_LE(b.right, 80 + 20);
+  }
+  {
+    // 180 degrees: to the left, upside down above the point.
+    auto c = draw(1800);
+    const Canvas::Box b = c->Bounds();
+    EXPECT_LT(b.left, 80 - 40);
+    EXPECT_LE(b.right, 81);
+    EXPECT_LE(b.bottom, 81);
+    EXPECT_GE(b.top, 80 - 20);
+  }
+  {
+    // 270 degrees: down from the point, the cell to its left.
+    auto c = draw(2700);
+    const Canvas::Box b = c->Bounds();
+    EXPECT_GT(b.bottom, 80 + 40);
+    EXPECT_GE(b.top, 79);
+    EXPECT_LE(b.right, 81);
+  }
+  // Taken modulo 3600, negative values included.
+  const std::string at450 = draw(450)->Picture();
+  EXPECT_EQ(draw(450 + 3600)->Picture(), at450);
+  EXPECT_EQ(draw(450 - 3600)->Picture(), at450);
+  EXPECT_EQ(draw(3600)->Picture(), draw(0)->Picture());
+}
+
+TEST_F(TextTest, DrawsInTheTextColourIncludingPaletteIndexes) {
+  Canvas c(60, 30);
+  gdi::SetBkMode(c.dc(), gdi::Transparent);
+  Style s;
+  s.height = 30;
+  s.width = 20;
+  Text(c.dc(), s, 2, 0, "I", gdi::Rgb(0, 200, 100));
+  int solid = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const std::uint32_t p = c.at(x, y);
+      solid += p == Px(0, 200, 100);
+      // Edges blend toward black, never beyond the text colour.
+      EXPECT_EQ((p >> 16) & 255, 0u);
+      EXPECT_LE((p >> 8) & 255, 200u);
+    }
+  EXPECT_GT(solid, 10);
+
+  std::vector<gdi::PaletteEntry> entries(256, gdi::PaletteEntry{0, 0, 0, 0});
+  entries[179] = {239, 214, 91, 0};
+  gdi::Obj palette = gdi::CreatePalette(entries.data(), 256);
+  gdi::Obj old = gdi::SelectPalette(c.dc(), palette, false);
+  Canvas::Box before = c.Bounds();
+  Text(c.dc(), s, 30, 0, "I", gdi::PaletteIndex(179));
+  bool found = false;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 30; x < 60; ++x) found |= c.at(x, y) == Px(239, 214, 91);
+  EXPECT_TRUE(found);
+  EXPECT_GT(c.Bounds().right, before.right);
+  gdi::SelectPalette(c.dc(), old, false);
+  gdi::DeleteObject(palette);
+}
+
+TEST_F(TextTest, TransparentLeavesTheBackgroundOpaqueFillsTheCell) {
+  Canvas transparent(80, 30), opaque(80, 30);
+  transparent.Fill(Px(0, 0, 90));
+  opaque.Fill(Px(0, 0, 90));
+  gdi::SetBkMode(transparent.dc(), gdi::Transparent);
+  Text(transparent.dc(), Style{}, 5, 5, "12");
+  Text(opaque.dc(), Style{}, 5, 5, "12");  // opaque is the default mode, white background
+  EXPECT_EQ(transparent.at(5, 5), Px(0, 0, 90));
+  EXPECT_EQ(opaque.at(5, 5), Px(255, 255, 255));
+  EXPECT_EQ(opaque.at(5 + 27, 5 + 19), Px(255, 255, 255));
+  EXPECT_EQ(opaque.at(5 + 28, 5), Px(0, 0, 90));
+  EXPECT_EQ(opaque.at(5, 5 + 20), Px(0, 0, 90));
+}
+
+TEST_F(TextTest, ItalicSlantsTheGlyphs) {
+  Canvas upright(60, 40), slanted(60, 40);
+  gdi::SetBkMode(upright.dc(), gdi::Transparent);
+  gdi::SetBkMode(slanted.dc(), gdi::Transparent);
+  Style s;
+  s.height = 30;
+  s.width = 20;
+  Text(upright.dc(), s, 10, 2, "|");
+  s.italic = true;
+  Text(slanted.dc(), s, 10, 2, "|");
+  // The top leans right of the bottom.
+  auto rowCentre = [](const Canvas& c, int y) {
+    int sum = 0, n = 0;
+    for (int x = 0; x < c.width(); ++x)
+      if (c.at(x, y) != 0) sum += x, ++n;
+    return n ? sum / n : -1;
+  };
+  const Canvas::Box b = slanted.Bounds();
+  const Canvas::Box u = upright.Bounds();
+  EXPECT_NEAR(rowCentre(upright, u.top + 2), rowCentre(upright, u.bottom - 2), 1);
+  EXPECT_GT(rowCentre(slanted, b.top + 2), rowCentre(slanted, b.bottom - 2) + 3);
+}
+
+TEST_F(TextTest, GameFacesAndSizesFromOnePixelToTwoHundredTwenty) {
+  struct Case {
+    int height, width;
+    int pitch;
+    const char* face;
+    bool italic;
+    const char* text;
+  } cases[] = {
+      {1, 1, Modern, "MSGOTHIC", false, "230"},
+      {2, 1, Modern, "MSGOTHIC", false, "230"},
+      {8, 6, Modern, "MSGOTHIC", false, "LIFE:"},
+      {16, 20, gdi::VariablePitch | gdi::FfRoman, "MSMINCHO", true, "\x81\x77\x90\x82\x95\x58\x81\x78"},
+      {220, 200, Modern, "MSGOTHIC", false, "20000x3"},
+      {20, 14, Modern, "", false, "00000000"},
+      {20, 0, Modern, "MSGOTHIC", false, "00"},
+      {-20, 0, Modern, "MSGOTHIC", false, "00"},
+      {0, 0, Modern, "MSGOTHIC", false, "00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.height) + " " + k.face + " " + k.text);
+    Canvas c(300, 240);
+    gdi::SetBkMode(c.dc(), gdi::Transparent);
+    Style s;
+    s.height = k.height;
+    s.width = k.width;
+    s.pitch = k.pitch;
+    s.face = k.face;
+    s.italic = k.italic;
+    Text(c.dc(), s, 4, 4, k.text);
+    if (k.height >= 8) {
+      EXPECT_GT(c.Count(), 0);
+    }
+    if (k.height > 0) {
+      EXPECT_LT(c.Bounds().bottom, 4 + k.height + 1);
+    }
+  }
+}
+
+TEST_F(TextTest, ClippedAndMalformedTextIsSafe) {
+  Canvas c(20, 20);
+  gdi::SetBkMode(c.dc(), gdi::Transparent);
+  Style s;
+  Text(c.dc(), s, -30, -10, "12345678");
+  Text(c.dc(), s, 15, 15, "12345678");
+  Text(c.dc(), s, -2000000000, 2000000000, "1");
+  Text(c.dc(), s, 0, 0, std::string("\x8E", 1));  // a lead byte with no trail byte
+  Text(c.dc(), s, 0, 0, std::string("\xFF\xFD\x00\x85", 4));
+  s.escapement = 1234;
+  Text(c.dc(), s, 10, 10, "\x8E\x67\x82\xA6 230");
+  EXPECT_TRUE(gdi::TextOut(c.dc(), 0, 0, "", 0));
+  EXPECT_FALSE(gdi::TextOut(c.dc(), 0, 0, nullptr, 3));
+  EXPECT_FALSE(gdi::TextOut(c.dc(), 0, 0, "1", -1));
+  EXPECT_FALSE(gdi::TextOut(nullptr, 0, 0, "1", 1));
+}
+
+TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
+  gdi::SetFontsAvailable(false);
+  Canvas c(60, 30);
+  gdi::SetBkMode(c.dc(), gdi::Transparent);
+  Text(c.dc(), Style{}, 2, 2, "123");
+  gdi::SetFontsAvailable(true);
+  EXPECT_EQ(c.Count(), 0);
+}
+
+TEST_F(TextTest, SampleSheetForLookingAt) {
+  // With VEX_GDI_DUMP set, writes the game's kinds of text for a person to look at.
+  Canvas c(400, 300);
+  gdi::SetBkMode(c.dc(), gdi::Transparent);
+  Text(c.dc(), Style{}, 10, 10, "00012345");
+  Text(c.dc(), Style{8, 6}, 10, 40, "LIFE: 100 /100");
+  Text(c.dc(), Style{12, 10}, 10, 55, "NDB: x1 / 12");
+  Text(c.dc(), Style{20, 14, 0, true}, 10, 75, "STAGE 3", gdi::Rgb(155, 155, 155));
+  Text(c.dc(), Style{16, 20, 0, true, gdi::VariablePitch | gdi::FfRoman, "MSMINCHO"}, 10, 100,
+       "\x81\x77\x90\x82\x95\x58\x81\x78");
+  Text(c.dc(), Style{14, 12}, 10, 125, "\x8E\x67\x82\xA6", gdi::Rgb(0, 0, 0));
+  for (int k = 0; k < 8; ++k) Text(c.dc(), Style{21, 19, 450 * k}, 250, 150, "230");
+  Text(c.dc(), Style{60, 50}, 10, 200, "20000x3", gdi::Rgb(0, 255, 255));
+  EXPECT_GT(c.Count(), 1000);
+  c.Dump("text-sample");
+}
+
+}  // namespace
