@@ -152,7 +152,7 @@ def main():
     finally:
         session.close()
     print(f"wine saver tests took {time.monotonic() - t0:.0f} s")
-    print(f"{results.passed} passed, {len(results.failed)} failed")
+    print(f"wine: {results.passed} passed, {len(results.failed)} failed")
     return 1 if results.failed else 0
 
 
