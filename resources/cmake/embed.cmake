@@ -15,10 +15,8 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REPEAT "0x..," 32 line)
 string(REGEX REPLACE "(${line})" "\\1\n" bytes "${bytes}")
 math(EXPR size "(${length} - 28) / 2")
-file(WRITE "${OUTPUT}.tmp"
+file(WRITE "${OUTPUT}"
   "// Generated from ${INPUT}; do not edit.\n#include <cstddef>\n"
   "extern const unsigned char ${NAME}[];\nextern const std::size_t ${NAME}_size;\n"
   "alignas(4) const unsigned char ${NAME}[] = {\n${bytes}\n};\n"
   "const std::size_t ${NAME}_size = ${size};\n")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")
