@@ -88,6 +88,9 @@ TEST_F(EntranceTest, BurstsOnThe91stCallAndWakesTheBoss) {
     ClearPools();
     BossEntered = 0;
     Actor& a = Spawn(c.round);
+    // The shards scatter about the post itself, wherever the effect stands.
+    a.x += 17;
+    a.y -= 9;
     for (int call = 1; call <= 90; ++call) BossEntrance(a);
     ASSERT_EQ(Count(ShardBurst), 0);
     const std::uint32_t seed = 777 + c.round;
