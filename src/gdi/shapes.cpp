@@ -27,7 +27,7 @@ using sw::Surface;
 struct Pen {
   bool visible;
   int width;  // 1 for the one-pixel pens (0 and 1)
-  Ink ink;
+  Ink ink{};
 };
 
 Pen PenOf(Dc dc, Surface& s) {
@@ -65,7 +65,8 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   }
   for (std::int64_t t = tLo; t < tHi; ++t) {
     const std::int64_t major = major0 + majorStep * t;
-    const std::int64_t minor = minor0 + minorStep * ((2 * t * aMinor + n) / (2 * n));
+    const auto offset = static_cast<std::int64_t>((static_cast<__int128>(2 * t) * aMinor + n) / (2 * n));
+    const std::int64_t minor = minor0 + minorStep * offset;
     if (minor < 0 || minor >= minorLimit) continue;
     if (xMajor)
       sw::Plot(s, static_cast<int>(major), static_cast<int>(minor), ink);
@@ -111,7 +112,47 @@ void Linear(double a, double b, double lo, double hi, double* qlo, double* qhi) 
   *qhi = std::min(*qhi, h);
 }
 
+// Cuts a segment to the box [lo, hi] on both axes (Liang-Barsky); false when it misses.
+bool ClipSegment(double lo, double hiX, double hiY, double* x0, double* y0, double* x1, double* y1) {
+  double t0 = 0, t1 = 1;
+  const double dx = *x1 - *x0, dy = *y1 - *y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {*x0 - lo, hiX - *x0, *y0 - lo, hiY - *y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const double ax = *x0 + t0 * dx, ay = *y0 + t0 * dy;
+  *x1 = *x0 + t1 * dx;
+  *y1 = *y0 + t1 * dy;
+  *x0 = ax;
+  *y0 = ay;
+  return true;
+}
+
 void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  // Far-off end points are first brought near the surface (exact tests square the coordinates);
+  // the cut lies beyond the pen's reach, so what shows is unchanged but for rounding.
+  width = std::min(width, 1 << 16);
+  constexpr int Far = 1 << 20;
+  if (std::abs(std::int64_t{x0}) > Far || std::abs(std::int64_t{y0}) > Far ||
+      std::abs(std::int64_t{x1}) > Far || std::abs(std::int64_t{y1}) > Far) {
+    const double m = width + 2.0;
+    double ax = x0, ay = y0, bx = x1, by = y1;
+    if (!ClipSegment(-m, s.width + m, s.height + m, &ax, &ay, &bx, &by)) return;
+    x0 = static_cast<int>(std::lround(ax));
+    y0 = static_cast<int>(std::lround(ay));
+    x1 = static_cast<int>(std::lround(bx));
+    y1 = static_cast<int>(std::lround(by));
+  }
   const std::int64_t o = width & 1;
   const Capsule c{2 * std::int64_t{x0} + o, 2 * std::int64_t{y0} + o, 2 * std::int64_t{x1} + o,
                   2 * std::int64_t{y1} + o, width};
@@ -272,7 +313,7 @@ bool Polygon(Dc dc, const Point* points, int count) {
   if (!sw::IsLiveDc(dc) || !points || count < 2) return false;
   Surface* s = sw::Target(dc);
   if (!s) return true;
-  Ink ink;
+  Ink ink{};
   if (BrushInk(dc, dc->brush, *s, &ink)) FillPolygon(*s, points, count, ink);
   const Pen pen = PenOf(dc, *s);
   for (int i = 0; i < count; ++i) {
@@ -357,7 +398,7 @@ bool RoundRect(Dc dc, int left, int top, int right, int bottom, int ellipseWidth
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   const Pen pen = PenOf(dc, *s);
-  Ink brush;
+  Ink brush{};
   const bool filled = BrushInk(dc, dc->brush, *s, &brush);
   // Without a pen the figure is one pixel smaller to the right and below, as on the real system.
   const double l = left, t = top;
@@ -392,7 +433,7 @@ int FillRect(Dc dc, const Rect* rect, Obj brush) {
     return 0;
   Surface* s = sw::Target(dc);
   if (!s) return 1;
-  Ink ink;
+  Ink ink{};
   if (!BrushInk(dc, brush, *s, &ink)) return 1;
   // Reversed edges fill what lies between them.
   const int x0 = std::max(std::min(rect->left, rect->right), 0);

@@ -85,6 +85,7 @@ struct Engine {
       if (f->face) FT_Done_Face(f->face);
     faces.clear();
     if (library) FT_Done_FreeType(library);
+    if (ready) FcFini();
     if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
   }
 };

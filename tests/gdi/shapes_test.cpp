@@ -97,6 +97,11 @@ TEST(ThinLine, HugeCoordinatesWalkOnlyTheVisiblePart) {
   Tools t(canvas.dc(), Pen(1));
   Line(canvas.dc(), -2000000000, 3, 2000000000, 3);
   EXPECT_EQ(canvas.Count(), 8);
+  Canvas diagonal(8, 8);
+  Tools t2(diagonal.dc(), Pen(1));
+  Line(diagonal.dc(), -2000000000, -2000000000, 2000000000, 2000000000);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(diagonal.at(i, i), White);
+  EXPECT_EQ(diagonal.Count(), 8);
 }
 
 TEST(WidePen, ZeroLengthLineIsARoundDotOfThePensWidth) {
@@ -178,6 +183,12 @@ TEST(WidePen, ClippedAtTheSurfaceWithoutFault) {
   EXPECT_GT(canvas.Count(), 50);
   Line(canvas.dc(), 2000000000, 5, 2000000000, 5);
   Line(canvas.dc(), -2147483647, -2147483647, 2147483647, 2147483647);
+  // A far-reaching line shows exactly what a short one over the same pixels shows.
+  Canvas far(10, 10), near(10, 10);
+  Tools tf(far.dc(), Pen(3)), tn(near.dc(), Pen(3));
+  Line(far.dc(), -2000000000, 5, 2000000000, 5);
+  Line(near.dc(), -20, 5, 30, 5);
+  EXPECT_EQ(far.Picture(), near.Picture());
 }
 
 TEST(NullPen, DrawsNothing) {
