@@ -304,6 +304,20 @@ TEST_F(TorsoBody, DrawsItsTorsoAndArmsAndDeletesEveryPen) {
   EXPECT_EQ(at(512, 192 + 80), 0u);
 }
 
+TEST_F(TorsoBody, IsDrawnInItsLastLivingPoseOnTheFrameOfItsDeath) {
+  Actor& boss = SpawnBoss();
+  SeedRandom(LaunchSeed(false, false));
+  RunFrame();
+  boss.hp = 1;
+  PlaceShot(boss.x, boss.y, 20);
+  const int live = gdi::LiveObjectCount();
+  RunFrame();
+  ASSERT_EQ(boss.behavior, TorsoBossDying);
+  EXPECT_EQ(gdi::LiveObjectCount(), live);
+  EXPECT_EQ(ScreenPixel(512 - 33, 192 - 5), 0x625A62u);
+  EXPECT_EQ(ScreenPixel(512 + 47, 192 - 5), 0x625A62u);
+}
+
 TEST_F(TorsoBody, HandGlowsBlinkOnOddFramesOfAnAttack) {
   Actor& boss = AwakeBoss();
   struct Case {
