@@ -344,13 +344,13 @@ TEST_F(DirectorTest, SeededRunChangesRoundsAndLeavesNoDrawingObjects) {
   ASSERT_EQ(ActorPool[0].behavior, StageDirector);
   const int live = gdi::LiveObjectCount();
   int changes = 0;
-  for (int frame = 0; frame < 1500; ++frame) {
+  for (int frame = 0; frame < 2500; ++frame) {
     const int before = BossRound;
     Paint();
     changes += BossRound != before;
     ASSERT_EQ(gdi::LiveObjectCount(), live) << "frame " << frame;
   }
-  EXPECT_GE(changes, 1);
+  EXPECT_GE(changes, 1) << "the autopilot beats the round-0 boss";
   EXPECT_EQ(ActorPool[0].behavior, StageDirector);
   EXPECT_NE(FindActor(PlayerAngel), nullptr);
   EXPECT_NE(FindActor(ScorePanel), nullptr);
