@@ -17,6 +17,11 @@ class BulletsTest : public World {
  protected:
   void SetUp() override {
     World::SetUp();
+    // The playfield is known once the world has been set up, not at construction.
+    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
+    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
+    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
+    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
     probe_->PrepareLikeAFrame();
     probe_->Clear();
@@ -42,10 +47,10 @@ class BulletsTest : public World {
   }
 
   std::unique_ptr<BackBufferProbe> probe_;
-  const int left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-  const int right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-  const int top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-  const int bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
+  int left_ = 0;
+  int right_ = 0;
+  int top_ = 0;
+  int bottom_ = 0;
 };
 
 struct HazardBulletCase {

@@ -21,6 +21,9 @@ class EffectsTest : public World {
  protected:
   void SetUp() override {
     World::SetUp();
+    // The playfield is known once the world has been set up, not at construction.
+    cx_ = PlayfieldCenterX;
+    cy_ = PlayfieldCenterY;
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
     probe_->PrepareLikeAFrame();
     probe_->Clear();
@@ -59,8 +62,8 @@ class EffectsTest : public World {
   }
 
   std::unique_ptr<BackBufferProbe> probe_;
-  const int cx_ = PlayfieldCenterX;
-  const int cy_ = PlayfieldCenterY;
+  int cx_ = 0;
+  int cy_ = 0;
 };
 
 // ScorePopup -------------------------------------------------------------------------------------

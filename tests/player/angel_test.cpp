@@ -21,6 +21,13 @@ class AngelTest : public World {
  protected:
   void SetUp() override {
     World::SetUp();
+    // The playfield is known once the world has been set up, not at construction.
+    cx_ = PlayfieldCenterX;
+    cy_ = PlayfieldCenterY;
+    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
+    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
+    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
+    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
     probe_->PrepareLikeAFrame();
     probe_->Clear();
@@ -93,12 +100,12 @@ class AngelTest : public World {
 
   std::unique_ptr<BackBufferProbe> probe_;
   Actor* player_ = nullptr;
-  const int cx_ = PlayfieldCenterX;
-  const int cy_ = PlayfieldCenterY;
-  const int left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-  const int right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-  const int top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-  const int bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
+  int cx_ = 0;
+  int cy_ = 0;
+  int left_ = 0;
+  int right_ = 0;
+  int top_ = 0;
+  int bottom_ = 0;
 };
 
 // The hazard contract ----------------------------------------------------------------------------

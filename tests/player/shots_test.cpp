@@ -16,6 +16,13 @@ class ShotsTest : public World {
  protected:
   void SetUp() override {
     World::SetUp();
+    // The playfield is known once the world has been set up, not at construction.
+    cx_ = PlayfieldCenterX;
+    cy_ = PlayfieldCenterY;
+    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
+    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
+    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
+    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
     probe_->PrepareLikeAFrame();
     probe_->Clear();
@@ -46,12 +53,12 @@ class ShotsTest : public World {
   }
 
   std::unique_ptr<BackBufferProbe> probe_;
-  const int cx_ = PlayfieldCenterX;
-  const int cy_ = PlayfieldCenterY;
-  const int top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-  const int bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
-  const int left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-  const int right_ = PlayfieldCenterX + PlayfieldWidth / 2;
+  int cx_ = 0;
+  int cy_ = 0;
+  int top_ = 0;
+  int bottom_ = 0;
+  int left_ = 0;
+  int right_ = 0;
 };
 
 // The shot contract and ChargedShot ---------------------------------------------------------------
