@@ -28,14 +28,14 @@ struct Region {
   bool openTop = false, openBottom = false;  // edges that continue into the next block drawn
 };
 
-struct SheetSpec {
+struct SheetLayout {
   int id, width, height;
   std::vector<Region> regions;
 };
 
-std::vector<SheetSpec> Specs() {
-  std::vector<SheetSpec> s;
-  SheetSpec angel{117, 1344, 144, {}};
+std::vector<SheetLayout> Layouts() {
+  std::vector<SheetLayout> s;
+  SheetLayout angel{117, 1344, 144, {}};
   for (int k = 0; k < 14; ++k) angel.regions.push_back({Kind::Masked, 96 * k, 0, 96, 72, 96 * k, 72});
   s.push_back(angel);
   s.push_back({118, 64, 64, {{Kind::Light, 0, 0, 64, 64}}});
@@ -48,11 +48,11 @@ std::vector<SheetSpec> Specs() {
                {{Kind::Masked, 0, 0, 60, 60, 60, 0, false, true},
                 {Kind::Masked, 0, 60, 60, 60, 60, 60, true, false},
                 {Kind::Masked, 0, 120, 60, 60, 60, 120, true, false}}});
-  SheetSpec sparks{124, 168, 48, {}};
+  SheetLayout sparks{124, 168, 48, {}};
   for (int r = 0; r < 2; ++r)
     for (int k = 0; k < 7; ++k) sparks.regions.push_back({Kind::Light, 24 * k, 24 * r, 24, 24});
   s.push_back(sparks);
-  SheetSpec burst{125, 64, 96, {{Kind::Light, 0, 0, 64, 64}}};
+  SheetLayout burst{125, 64, 96, {{Kind::Light, 0, 0, 64, 64}}};
   for (int k = 0; k < 4; ++k) burst.regions.push_back({Kind::Light, 16 * k, 64, 16, 16});
   for (int k = 0; k < 4; ++k) burst.regions.push_back({Kind::Light, 8 * k, 80, 8, 8});
   burst.regions.push_back({Kind::Light, 32, 80, 16, 16});
@@ -70,7 +70,7 @@ std::vector<SheetSpec> Specs() {
                 {Kind::Masked, 120, 33, 30, 109, 180, 33}}});
   s.push_back({131, 72, 150, {{Kind::Light, 0, 0, 72, 150}}});
   s.push_back({133, 72, 150, {{Kind::Light, 0, 0, 72, 150}}});
-  SheetSpec spheres{134, 180, 120, {}};
+  SheetLayout spheres{134, 180, 120, {}};
   for (int k = 0; k < 3; ++k) spheres.regions.push_back({Kind::Masked, 60 * k, 0, 60, 60, 60 * k, 60});
   s.push_back(spheres);
   s.push_back({135, 246, 179, {{Kind::Masked, 0, 0, 123, 179, 123, 0}}});
@@ -130,15 +130,15 @@ void Load(int id, int width, int height, Sheet* out) {
   }
 }
 
-class SheetArt : public ::testing::TestWithParam<SheetSpec> {
+class SheetArt : public ::testing::TestWithParam<SheetLayout> {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(Load(GetParam().id, GetParam().width, GetParam().height, &sheet)); }
   Sheet sheet;
 };
 
-std::string Name(const ::testing::TestParamInfo<SheetSpec>& info) { return "Bitmap" + std::to_string(info.param.id); }
+std::string Name(const ::testing::TestParamInfo<SheetLayout>& info) { return "Bitmap" + std::to_string(info.param.id); }
 
-INSTANTIATE_TEST_SUITE_P(AllSheets, SheetArt, ::testing::ValuesIn(Specs()), Name);
+INSTANTIATE_TEST_SUITE_P(AllSheets, SheetArt, ::testing::ValuesIn(Layouts()), Name);
 
 TEST_P(SheetArt, MasksAreDerivedFromTheirPictures) {
   for (const Region& r : GetParam().regions) {
@@ -213,11 +213,11 @@ TEST(SheetPalette, OneTableWithTheFixedEntries) {
     const Rgb& c = first.table[e];
     EXPECT_NE(c.r | c.g | c.b, 0) << "entry " << e << " is black";
   }
-  for (const SheetSpec& spec : Specs()) {
+  for (const SheetLayout& layout : Layouts()) {
     Sheet other;
-    ASSERT_NO_FATAL_FAILURE(Load(spec.id, spec.width, spec.height, &other));
+    ASSERT_NO_FATAL_FAILURE(Load(layout.id, layout.width, layout.height, &other));
     for (int e = 0; e < 256; ++e) {
-      ASSERT_EQ(std::memcmp(&other.table[e], &first.table[e], sizeof(Rgb)), 0) << "bitmap " << spec.id << " entry " << e;
+      ASSERT_EQ(std::memcmp(&other.table[e], &first.table[e], sizeof(Rgb)), 0) << "bitmap " << layout.id << " entry " << e;
     }
   }
 }
