@@ -27,6 +27,11 @@ class BulletsTest : public World {
     probe_->Clear();
   }
 
+  void TearDown() override {
+    probe_->EndFrame();
+    World::TearDown();
+  }
+
   Bullet& Spawn(BulletBehavior behavior, int x, int y, int vx, int vy) {
     Bullet* b = SpawnBullet(behavior);
     EXPECT_NE(b, nullptr);

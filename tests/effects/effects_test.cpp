@@ -29,6 +29,11 @@ class EffectsTest : public World {
     probe_->Clear();
   }
 
+  void TearDown() override {
+    probe_->EndFrame();
+    World::TearDown();
+  }
+
   Actor& Spawn(ActorBehavior behavior, int x, int y) {
     Actor* a = SpawnActor(behavior);
     EXPECT_NE(a, nullptr);

@@ -20,10 +20,16 @@ class BackBufferProbe {
 
   // The state a behaviour finds the back buffer in during a frame: the game palette selected (for
   // palette-index pens) and, after the HUD, a transparent text background.
-  void PrepareLikeAFrame() const {
-    gdi::SelectPalette(BackBuffer, GamePalette, false);
+  // EndFrame puts the previous palette back, as the frame does, so that the display can be
+  // released whole.
+  void PrepareLikeAFrame() {
+    previousPalette_ = gdi::SelectPalette(BackBuffer, GamePalette, false);
     gdi::RealizePalette(BackBuffer);
     gdi::SetBkMode(BackBuffer, gdi::Transparent);
+  }
+  void EndFrame() {
+    if (previousPalette_ != nullptr) gdi::SelectPalette(BackBuffer, previousPalette_, false);
+    previousPalette_ = nullptr;
   }
 
   void Clear() const {
@@ -61,6 +67,7 @@ class BackBufferProbe {
 
  private:
   gdi::Window screen_;
+  gdi::Obj previousPalette_ = nullptr;
   int width_;
   int height_;
 };

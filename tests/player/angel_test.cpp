@@ -39,6 +39,11 @@ class AngelTest : public World {
     ShotGauge = 20;
   }
 
+  void TearDown() override {
+    probe_->EndFrame();
+    World::TearDown();
+  }
+
   Actor& Hazard(int slot, std::uint8_t attrs, int tag, int halfSize = 30) {
     Actor* h = SpawnActorAt(IdleBehavior, slot);
     h->attrs = attrs;

@@ -27,6 +27,11 @@ class HudTest : public World {
     ShotGauge = 20;
   }
 
+  void TearDown() override {
+    probe_->EndFrame();
+    World::TearDown();
+  }
+
   std::vector<std::uint32_t> Hud() {
     probe_->Clear();
     const int before = gdi::LiveObjectCount();
