@@ -13,8 +13,8 @@ namespace {
 std::string Cp932ToUtf8(const char* bytes) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP932 converter>";
-  char in[16];
-  std::strncpy(in, bytes, sizeof in);
+  std::string copy(bytes);  // iconv wants a writable input buffer
+  char* in = copy.data();
   char out[64] = {};
   char* inp = in;
   char* outp = out;
