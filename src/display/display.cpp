@@ -24,6 +24,7 @@ namespace {
 // What each surface held before we selected into it, so that shutdown can put it back before
 // deleting: an object that is still selected cannot be deleted.
 gdi::Obj BackBufferPreviousBitmap;
+gdi::Obj BackBufferOwnPalette;
 gdi::Obj SheetPreviousBitmap[SheetCount];
 gdi::Obj SheetPreviousPalette[SheetCount];
 
@@ -86,6 +87,10 @@ void CreateDisplay(gdi::Window window) {
   gdi::Dc windowDc = gdi::GetDC(window);
   for (int i = 0; i < SheetCount; ++i) SheetBitmap[i] = gdi::LoadSheetBitmap(SheetResourceId[i]);
   BuildPalette();
+  // Learn the back buffer's own palette, so that shutdown can put it back whatever was left
+  // selected there; frames select the game palette into it themselves.
+  BackBufferOwnPalette = gdi::SelectPalette(BackBuffer, GamePalette, false);
+  if (BackBufferOwnPalette != nullptr) gdi::SelectPalette(BackBuffer, BackBufferOwnPalette, false);
   for (int i = 0; i < SheetCount; ++i) {
     SpriteSheet[i] = gdi::CreateCompatibleDC(windowDc);
     SheetPreviousBitmap[i] = gdi::SelectObject(SpriteSheet[i], SheetBitmap[i]);
@@ -115,6 +120,9 @@ void ReleaseDisplay() {
     SheetPreviousBitmap[i] = nullptr;
     SheetPreviousPalette[i] = nullptr;
   }
+  if (BackBuffer != nullptr && BackBufferOwnPalette != nullptr)
+    gdi::SelectPalette(BackBuffer, BackBufferOwnPalette, false);
+  BackBufferOwnPalette = nullptr;
   if (GamePalette != nullptr) gdi::DeleteObject(GamePalette);
   GamePalette = nullptr;
   if (BackBuffer != nullptr) {

@@ -105,6 +105,12 @@ TEST_F(Display, ThePaletteComesFromTheFirstSheetsColourTable) {
   for (const auto& n : named) EXPECT_EQ(entry(n.index), gdi::Rgb(n.r, n.g, n.b)) << n.index;
 }
 
+TEST_F(Display, ReleaseDeselectsThePaletteLeftInTheBackBuffer) {
+  gdi::SelectPalette(BackBuffer, GamePalette, false);
+  ReleaseDisplay();
+  EXPECT_EQ(gdi::LiveObjectCount(), liveBeforeDisplay_);
+}
+
 TEST_F(Display, ReleaseLeavesNoLiveObjectsAndASecondReleaseIsHarmless) {
   Seed();
   RunFrames(2);
