@@ -32,8 +32,8 @@ void AdvanceChain(const Actor& player) {
   }
 }
 
-}  // namespace
-
+// Where a gauge's number goes: riding at the end of its bar, but held just inside the frame's left
+// end for values below 20 so that it never leaves the frame.
 int GaugeNumberX(int x, int value) {
   int k = 20;
   if (value < 20) {
@@ -43,6 +43,8 @@ int GaugeNumberX(int x, int value) {
   }
   return x + value - k - 32;
 }
+
+}  // namespace
 
 void DrawPlayerHud(const Actor& player) {
   const int X = PlayfieldCenterX;

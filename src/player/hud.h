@@ -6,7 +6,3 @@
 
 // Draws the HUD for the player's life and charge, and advances the chain counters once.
 void DrawPlayerHud(const Actor& player);
-
-// Where a gauge's number is drawn: at the end of its bar, held inside the frame's left end for
-// small values.
-int GaugeNumberX(int gaugeLeft, int value);
