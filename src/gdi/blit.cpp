@@ -60,6 +60,28 @@ struct Axis {
     const __int128 scaled = static_cast<__int128>(2 * k + 1) * srcSize / (2 * dstSize);
     return srcStart + static_cast<std::int64_t>(scaled);
   }
+
+  // Source(i) for every i in [first, last), stepped without a division per index.
+  void Map(int* out) const {
+    const int n = last - first;
+    if (n <= 0) return;
+    // k runs upward from k0 as the output is written forward, or backward when mirrored.
+    const std::int64_t kFirst = flip ? dstSize - 1 - (last - 1 - start) : first - start;
+    const __int128 num = static_cast<__int128>(2 * kFirst + 1) * srcSize;
+    const std::int64_t den = 2 * dstSize;
+    std::int64_t q = static_cast<std::int64_t>(num / den);
+    std::int64_t r = static_cast<std::int64_t>(num % den);
+    const std::int64_t stepQ = (2 * srcSize) / den, stepR = (2 * srcSize) % den;
+    for (int j = 0; j < n; ++j) {
+      out[flip ? n - 1 - j : j] = static_cast<int>(srcStart + q);
+      q += stepQ;
+      r += stepR;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
+    }
+  }
 };
 
 // False when nothing of the axis is visible.
@@ -114,47 +136,56 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize) {
   return a;
 }
 
+// Into a 32-bit surface from 32-bit pixels (8-bit sheets arrive expanded through their table).
 template <Op op>
-void Rows32(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const int* map,
-            bool direct) {
+void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Axis& ax, const Axis& ay,
+            const int* map, const int* rows, bool direct, std::uint32_t* __restrict stretched) {
   const int n = ax.last - ax.first;
+  int lastRow = -1;
+  const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
+  const std::size_t sx0 = direct ? static_cast<std::size_t>(ax.Source(ax.first)) : 0;
   for (int y = ay.first; y < ay.last; ++y) {
-    std::uint32_t* out = d.Row32(y) + ax.first;
-    const auto sy = static_cast<std::size_t>(ay.Source(y));
-    if (s.bpp == 32) {
-      const std::uint32_t* in = s.px32.data() + sy * static_cast<std::size_t>(s.width);
-      if (direct) {
-        const std::uint32_t* from = in + ax.Source(ax.first);
-        if constexpr (op == Op::Copy) {
-          std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
-        } else {
-          for (int i = 0; i < n; ++i) Combine<op>(out[i], from[i]);
-        }
+    std::uint32_t* __restrict out = d.Row32(y) + ax.first;
+    const std::uint32_t* __restrict in =
+        src + static_cast<std::size_t>(rows[y - ay.first]) * static_cast<std::size_t>(srcWidth);
+    if (direct) {
+      const std::uint32_t* __restrict from = in + sx0;
+      if constexpr (op == Op::Copy) {
+        std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
       } else {
-        for (int i = 0; i < n; ++i) Combine<op>(out[i], in[map[i]]);
+        for (int i = 0; i < n; ++i) Combine<op>(out[i], from[i]);
+      }
+    } else if (mirrored) {
+      const std::uint32_t* __restrict from = in + map[0];
+      for (int i = 0; i < n; ++i) Combine<op>(out[i], from[-i]);
+    } else if (stretched) {
+      // Enlarged rows repeat: gather each source row once, then combine in a straight loop.
+      const int sy = rows[y - ay.first];
+      if (sy != lastRow) {
+        for (int i = 0; i < n; ++i) stretched[i] = in[map[i]];
+        lastRow = sy;
+      }
+      if constexpr (op == Op::Copy) {
+        std::memcpy(out, stretched, static_cast<std::size_t>(n) * 4);
+      } else {
+        for (int i = 0; i < n; ++i) Combine<op>(out[i], stretched[i]);
       }
     } else {
-      const std::uint8_t* in = s.px8.data() + sy * static_cast<std::size_t>(s.width);
-      const std::uint32_t* table = s.table.data();
-      if (direct) {
-        const std::uint8_t* from = in + ax.Source(ax.first);
-        for (int i = 0; i < n; ++i) Combine<op>(out[i], table[from[i]]);
-      } else {
-        for (int i = 0; i < n; ++i) Combine<op>(out[i], table[in[map[i]]]);
-      }
+      for (int i = 0; i < n; ++i) Combine<op>(out[i], in[map[i]]);
     }
   }
 }
 
 // 8-bit destinations combine colour-table indexes, as a palette device does. Not a hot path.
 template <Op op>
-void Rows8(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const int* map) {
+void Rows8(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const int* map,
+           const int* rows) {
   const bool sameTable = s.bpp == 8 && s.table == d.table;
   std::uint32_t lastRgb = 0xFFFFFFFFu;
   std::uint8_t lastIndex = 0;
   for (int y = ay.first; y < ay.last; ++y) {
     std::uint8_t* out = d.Row8(y);
-    const auto sy = static_cast<std::size_t>(ay.Source(y));
+    const auto sy = static_cast<std::size_t>(rows[y - ay.first]);
     for (int i = 0; i < ax.last - ax.first; ++i) {
       const int sx = map[i];
       std::uint8_t v;
@@ -194,7 +225,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   }
   Op op;
   if (!OpFor(rop, &op)) return false;
-  Surface* s = sw::Target(src);
+  Surface* s = sw::Source(src);
   if (!s) return false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
 
@@ -210,24 +241,33 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   }
 
   const bool direct = ax.dstSize == ax.srcSize && !ax.flip;
-  static thread_local std::vector<int> map;
-  const int n = ax.last - ax.first;
+  static thread_local std::vector<int> map, rows;
   if (!direct || d->bpp == 8) {
-    map.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) map[static_cast<std::size_t>(i)] = static_cast<int>(ax.Source(ax.first + i));
+    map.resize(static_cast<std::size_t>(ax.last - ax.first));
+    ax.Map(map.data());
   }
+  rows.resize(static_cast<std::size_t>(ay.last - ay.first));
+  ay.Map(rows.data());
   const int* m = map.data();
+  const int* r = rows.data();
   if (d->bpp == 32) {
+    const std::uint32_t* px = s->bpp == 32 ? s->px32.data() : s->Expanded();
+    static thread_local std::vector<std::uint32_t> gathered;
+    std::uint32_t* row = nullptr;
+    if (!direct && ay.dstSize > ay.srcSize) {
+      gathered.resize(static_cast<std::size_t>(ax.last - ax.first));
+      row = gathered.data();
+    }
     switch (op) {
-      case Op::Copy: Rows32<Op::Copy>(*d, *s, ax, ay, m, direct); break;
-      case Op::And: Rows32<Op::And>(*d, *s, ax, ay, m, direct); break;
-      case Op::Paint: Rows32<Op::Paint>(*d, *s, ax, ay, m, direct); break;
+      case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, ax, ay, m, r, direct, row); break;
+      case Op::And: Rows32<Op::And>(*d, px, s->width, ax, ay, m, r, direct, row); break;
+      case Op::Paint: Rows32<Op::Paint>(*d, px, s->width, ax, ay, m, r, direct, row); break;
     }
   } else {
     switch (op) {
-      case Op::Copy: Rows8<Op::Copy>(*d, *s, ax, ay, m); break;
-      case Op::And: Rows8<Op::And>(*d, *s, ax, ay, m); break;
-      case Op::Paint: Rows8<Op::Paint>(*d, *s, ax, ay, m); break;
+      case Op::Copy: Rows8<Op::Copy>(*d, *s, ax, ay, m, r); break;
+      case Op::And: Rows8<Op::And>(*d, *s, ax, ay, m, r); break;
+      case Op::Paint: Rows8<Op::Paint>(*d, *s, ax, ay, m, r); break;
     }
   }
   return true;

@@ -27,6 +27,12 @@ struct Surface {
   std::uint8_t* Row8(int y) { return px8.data() + static_cast<std::size_t>(y) * width; }
   // The colour table index nearest to rgb (8-bit surfaces only).
   std::uint8_t Nearest(std::uint32_t rgb) const;
+
+  // 8-bit surfaces: the pixels through the colour table, built when first blitted from and kept
+  // until the surface is drawn on, so that sheet blits run the 32-bit loops.
+  const std::uint32_t* Expanded();
+  std::vector<std::uint32_t> expanded;
+  bool expandedValid = false;
 };
 
 enum class Kind : std::uint8_t { Pen, Brush, Font, Bitmap, Palette };
@@ -90,8 +96,10 @@ struct WindowTag {
 
 namespace sw {
 
-// The surface a DC draws on, or null (information contexts, bad handles).
+// The surface a DC draws on, or null (information contexts, bad handles). Target is for
+// drawing (it drops an 8-bit surface's expanded copy); Source only reads.
 Surface* Target(Dc dc);
+Surface* Source(Dc dc);
 // A colour reference as 0x00RRGGBB, palette indexes looked up in the DC's palette.
 std::uint32_t Resolve(Dc dc, ColorRef color);
 bool IsLiveDc(Dc dc);

@@ -173,7 +173,22 @@ bool sw::IsLiveObj(Obj obj) {
          std::less<const unsigned char*>()(p, stock + sizeof(Stock));
 }
 
+const std::uint32_t* sw::Surface::Expanded() {
+  if (!expandedValid) {
+    expanded.resize(px8.size());
+    for (std::size_t i = 0; i < px8.size(); ++i) expanded[i] = table[px8[i]];
+    expandedValid = true;
+  }
+  return expanded.data();
+}
+
 sw::Surface* sw::Target(Dc dc) {
+  Surface* s = Source(dc);
+  if (s && s->bpp == 8) s->expandedValid = false;
+  return s;
+}
+
+sw::Surface* sw::Source(Dc dc) {
   if (!IsLiveDc(dc)) return nullptr;
   switch (dc->type) {
     case DcTag::Type::Memory: return &dc->bitmap->surface;
@@ -460,7 +475,7 @@ int ScreenWidth(Window screen) { return screen ? screen->screen.surface.width : 
 int ScreenHeight(Window screen) { return screen ? screen->screen.surface.height : 0; }
 
 const std::uint32_t* SurfacePixels(Dc dc, int* width, int* height) {
-  sw::Surface* s = sw::Target(dc);
+  sw::Surface* s = sw::Source(dc);
   if (!s || s->bpp != 32) {
     if (width) *width = 0;
     if (height) *height = 0;
@@ -472,7 +487,7 @@ const std::uint32_t* SurfacePixels(Dc dc, int* width, int* height) {
 }
 
 std::uint32_t GetPixelRgb(Dc dc, int x, int y) {
-  sw::Surface* s = sw::Target(dc);
+  sw::Surface* s = sw::Source(dc);
   if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return sw::NoColor;
   return s->bpp == 32 ? s->Row32(y)[x] : s->table[s->Row8(y)[x]];
 }

@@ -59,6 +59,26 @@ TEST(BitBlt, EightBitSheetGoesThroughItsColourTable) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(to.at(x, y), Entry(1 + x + 4 * y)) << x << "," << y;
 }
 
+TEST(BitBlt, DrawingOnASheetShowsInItsNextBlit) {
+  Sheet sheet(Numbered());
+  Canvas to(4, 2);
+  gdi::BitBlt(to.dc(), 0, 0, 4, 2, sheet.dc(), 0, 0, gdi::SrcCopy);
+  // Drawn in colour-table terms: the nearest entry to the brush's colour.
+  const gdi::Rect r{0, 0, 1, 1};
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(7, 14, 21));
+  gdi::FillRect(sheet.dc(), &r, brush);
+  gdi::DeleteObject(brush);
+  gdi::BitBlt(to.dc(), 0, 0, 4, 2, sheet.dc(), 0, 0, gdi::SrcCopy);
+  EXPECT_EQ(to.at(0, 0), Entry(7));
+  EXPECT_EQ(to.at(1, 0), Entry(2));
+  // And onto the sheet from a 32-bit surface, by nearest entry.
+  Canvas from(1, 1);
+  from.set(0, 0, Entry(9));
+  gdi::BitBlt(sheet.dc(), 3, 1, 1, 1, from.dc(), 0, 0, gdi::SrcCopy);
+  gdi::BitBlt(to.dc(), 0, 0, 4, 2, sheet.dc(), 0, 0, gdi::SrcCopy);
+  EXPECT_EQ(to.at(3, 1), Entry(9));
+}
+
 TEST(BitBlt, MaskThenColourLeavesBackgroundWhereMaskIsWhite) {
   // Mask row: white, black; colour row: black, red. Drawn over a blue background.
   auto dib = MakeDib(
@@ -171,6 +191,20 @@ TEST(StretchBlt, NearestPixelMapping) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Columns(c.srcWidth, c.x, c.width, c.srcX, c.srcW, c.canvas), c.expected);
   }
+}
+
+TEST(StretchBlt, EveryColumnFollowsTheCentreSamplingRule) {
+  for (int srcW = 1; srcW <= 12; ++srcW)
+    for (int dstW = 1; dstW <= 40; ++dstW)
+      for (bool mirror : {false, true}) {
+        SCOPED_TRACE(std::to_string(srcW) + " -> " + std::to_string(dstW) + (mirror ? " mirrored" : ""));
+        const std::vector<int> got =
+            Columns(srcW, mirror ? dstW : 0, mirror ? -dstW : dstW, 0, srcW, dstW);
+        for (int i = 0; i < dstW; ++i) {
+          const int k = mirror ? dstW - 1 - i : i;
+          ASSERT_EQ(got[static_cast<std::size_t>(i)], (2 * k + 1) * srcW / (2 * dstW)) << i;
+        }
+      }
 }
 
 TEST(StretchBlt, MirroredSpriteIsTheExactReverse) {

@@ -1,0 +1,166 @@
+// The drawing layer's hot operations at the sizes the game uses them: presenting the playfield,
+// masked sprites from an 8-bit sheet, stretched glows, fills, wide pens, polygons and text.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "gdi/gdi.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+
+namespace {
+
+// A 400 x 600 back buffer and a 1344 x 144 8-bit sheet, the angel sheet's size.
+struct Surfaces {
+  gdi::Dc back, sheet;
+  gdi::Obj backBitmap, sheetBitmap, oldBack, oldSheet;
+
+  Surfaces() {
+    back = gdi::CreateCompatibleDC(nullptr);
+    backBitmap = gdi::CreateCompatibleBitmap(back, 400, 600);
+    oldBack = gdi::SelectObject(back, backBitmap);
+    const int w = 1344, h = 144;
+    std::vector<std::uint8_t> dib(40 + 1024 + static_cast<std::size_t>(w) * h, 0);
+    dib[0] = 40;
+    dib[4] = static_cast<std::uint8_t>(w & 255);
+    dib[5] = static_cast<std::uint8_t>(w >> 8);
+    dib[8] = static_cast<std::uint8_t>(h);
+    dib[12] = 1;
+    dib[14] = 8;
+    for (int i = 0; i < 256; ++i) {
+      dib[40 + 4 * i] = static_cast<std::uint8_t>(i);
+      dib[41 + 4 * i] = static_cast<std::uint8_t>(255 - i);
+      dib[42 + 4 * i] = static_cast<std::uint8_t>(i * 3);
+    }
+    for (std::size_t i = 40 + 1024; i < dib.size(); ++i) dib[i] = static_cast<std::uint8_t>(i * 7);
+    sheet = gdi::CreateCompatibleDC(nullptr);
+    sheetBitmap = gdi::LoadDibBitmap(dib.data(), dib.size());
+    oldSheet = gdi::SelectObject(sheet, sheetBitmap);
+  }
+  ~Surfaces() {
+    gdi::SelectObject(back, oldBack);
+    gdi::SelectObject(sheet, oldSheet);
+    gdi::DeleteObject(backBitmap);
+    gdi::DeleteObject(sheetBitmap);
+    gdi::DeleteDC(back);
+    gdi::DeleteDC(sheet);
+  }
+};
+
+void Median(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void BM_GdiPresentPlayfield(benchmark::State& state) {
+  gdi::Window screen = gdi::CreateScreen(1024, 768);
+  Surfaces s;
+  gdi::Dc paint = gdi::GetDC(screen);
+  for (auto _ : state) gdi::BitBlt(paint, 312, 84, 400, 600, s.back, 0, 0, gdi::SrcCopy);
+  gdi::ReleaseDC(screen, paint);
+  gdi::DestroyScreen(screen);
+}
+BENCHMARK(BM_GdiPresentPlayfield)->Apply(Median);
+
+void BM_GdiClearPlayfield(benchmark::State& state) {
+  Surfaces s;
+  const gdi::Rect r{0, 0, 400, 600};
+  for (auto _ : state) gdi::FillRect(s.back, &r, gdi::GetStockObject(gdi::BlackBrush));
+}
+BENCHMARK(BM_GdiClearPlayfield)->Apply(Median);
+
+void BM_GdiMaskedSprite(benchmark::State& state) {
+  Surfaces s;
+  for (auto _ : state) {
+    gdi::BitBlt(s.back, 152, 480, 96, 72, s.sheet, 288, 72, gdi::SrcAnd);
+    gdi::BitBlt(s.back, 152, 480, 96, 72, s.sheet, 288, 0, gdi::SrcPaint);
+  }
+}
+BENCHMARK(BM_GdiMaskedSprite)->Apply(Median);
+
+void BM_GdiMirroredSprite(benchmark::State& state) {
+  Surfaces s;
+  for (auto _ : state) {
+    gdi::StretchBlt(s.back, 250, 480, -96, 72, s.sheet, 672, 72, 96, 72, gdi::SrcAnd);
+    gdi::StretchBlt(s.back, 250, 480, -96, 72, s.sheet, 672, 0, 96, 72, gdi::SrcPaint);
+  }
+}
+BENCHMARK(BM_GdiMirroredSprite)->Apply(Median);
+
+// A flare: 64 x 64 stretched by the state's range (pixels per side), centred on the playfield.
+void BM_GdiStretchedGlow(benchmark::State& state) {
+  Surfaces s;
+  const int size = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    gdi::StretchBlt(s.back, 200 - size / 2, 300 - size / 2, size, size, s.sheet, 0, 0, 64, 64,
+                    gdi::SrcPaint);
+}
+BENCHMARK(BM_GdiStretchedGlow)->Arg(32)->Arg(200)->Arg(5000)->Apply(Median);
+
+void BM_GdiWidePenLine(benchmark::State& state) {
+  Surfaces s;
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, static_cast<int>(state.range(0)), gdi::Rgb(50, 200, 200));
+  gdi::Obj old = gdi::SelectObject(s.back, pen);
+  for (auto _ : state) {
+    gdi::MoveToEx(s.back, 40, 500, nullptr);
+    gdi::LineTo(s.back, 360, 100);
+  }
+  gdi::SelectObject(s.back, old);
+  gdi::DeleteObject(pen);
+}
+BENCHMARK(BM_GdiWidePenLine)->Arg(1)->Arg(10)->Arg(20)->Apply(Median);
+
+void BM_GdiPolygonWithOutline(benchmark::State& state) {
+  Surfaces s;
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 2, gdi::Rgb(255, 255, 255));
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(255, 255, 255));
+  gdi::Obj oldPen = gdi::SelectObject(s.back, pen);
+  gdi::Obj oldBrush = gdi::SelectObject(s.back, brush);
+  const gdi::Point wing[] = {{200, 300}, {240, 250}, {300, 230}, {350, 240}, {330, 270}, {360, 290},
+                             {320, 300}, {340, 330}, {290, 320}, {300, 350}, {250, 330}, {240, 360},
+                             {220, 330}, {205, 320}};
+  for (auto _ : state) gdi::Polygon(s.back, wing, 14);
+  gdi::SelectObject(s.back, oldPen);
+  gdi::SelectObject(s.back, oldBrush);
+  gdi::DeleteObject(pen);
+  gdi::DeleteObject(brush);
+}
+BENCHMARK(BM_GdiPolygonWithOutline)->Apply(Median);
+
+// The score panel's text: a font created, used and deleted per call, as every frame does.
+void BM_GdiScoreText(benchmark::State& state) {
+  Surfaces s;
+  gdi::SetBkMode(s.back, gdi::Transparent);
+  for (auto _ : state) {
+    gdi::Obj font = gdi::CreateFont(20, 14, 0, 0, gdi::FwMedium, false, false, false,
+                                    gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways,
+                                    gdi::ProofQuality, gdi::FixedPitch | gdi::FfModern, "MSGOTHIC");
+    gdi::Obj old = gdi::SelectObject(s.back, font);
+    gdi::TextOut(s.back, 20, 20, "00012345", 8);
+    gdi::SelectObject(s.back, old);
+    gdi::DeleteObject(font);
+  }
+}
+BENCHMARK(BM_GdiScoreText)->Apply(Median);
+
+// A score popup: size and escapement change every frame, so its glyphs are rarely cached.
+void BM_GdiTurningPopupText(benchmark::State& state) {
+  Surfaces s;
+  gdi::SetBkMode(s.back, gdi::Transparent);
+  int frame = 0;
+  for (auto _ : state) {
+    const int height = 21 - frame % 20, width = 19 - frame % 18;
+    gdi::Obj font = gdi::CreateFont(height, width, 50 * frame, 0, gdi::FwMedium, false, false, false,
+                                    gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways,
+                                    gdi::ProofQuality, gdi::FixedPitch | gdi::FfModern, "MSGOTHIC");
+    gdi::Obj old = gdi::SelectObject(s.back, font);
+    gdi::TextOut(s.back, 200, 300, "20000x3", 7);
+    gdi::SelectObject(s.back, old);
+    gdi::DeleteObject(font);
+    ++frame;
+  }
+}
+BENCHMARK(BM_GdiTurningPopupText)->Apply(Median);
+
+}  // namespace
