@@ -39,7 +39,7 @@ enum class Kind : std::uint8_t { Pen, Brush, Font, Bitmap, Palette };
 
 struct FontFace;  // text.cpp
 
-struct FontSpec {
+struct FontRequest {
   int height = 0;
   int width = 0;
   int escapement = 0;
@@ -64,7 +64,7 @@ struct ObjTag {
   ColorRef color = 0;  // pens and brushes; NoColor for the null pen and null brush
   int penWidth = 1;
 
-  sw::FontSpec font;
+  sw::FontRequest font;
 
   sw::Surface surface;  // bitmaps
 

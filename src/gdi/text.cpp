@@ -96,7 +96,7 @@ Engine& TheEngine() {
 }
 
 // The family to ask fontconfig for. The game's Windows faces map to the IPA faces Debian ships.
-std::string FamilyFor(const FontSpec& f) {
+std::string FamilyFor(const FontRequest& f) {
   std::string face = f.face;
   std::string upper = face;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -261,32 +261,32 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   if (!s) return true;
   Engine& e = TheEngine();
   if (!e.ready || !e.fontsAvailable) return true;
-  const FontSpec& spec = dc->font->font;
-  Face* face = OpenFace(e, FamilyFor(spec));
+  const FontRequest& request = dc->font->font;
+  Face* face = OpenFace(e, FamilyFor(request));
   if (!face) return true;
 
   const double upem = face->face->units_per_EM;
   double emY;
-  if (spec.height > 0)
-    emY = spec.height * upem / face->cellUnits;
-  else if (spec.height < 0)
-    emY = -static_cast<double>(spec.height);
+  if (request.height > 0)
+    emY = request.height * upem / face->cellUnits;
+  else if (request.height < 0)
+    emY = -static_cast<double>(request.height);
   else
     emY = 16 * upem / face->cellUnits;
   const double cell = emY * face->cellUnits / upem;
   // Far beyond any size the screen can show: refuse rather than rasterise megapixel glyphs.
-  if (emY > 4096 || std::abs(spec.width) > 4096) return true;
+  if (emY > 4096 || std::abs(request.width) > 4096) return true;
   double emX = emY;
   double half = emY * face->halfAdvanceUnits / upem;
-  if (spec.width != 0) {
-    half = std::abs(spec.width);
+  if (request.width != 0) {
+    half = std::abs(request.width);
     emX = half * upem / face->halfAdvanceUnits;
   }
   const int emX64 = std::max(1, static_cast<int>(std::lround(emX * 64)));
   const int emY64 = std::max(1, static_cast<int>(std::lround(emY * 64)));
   const double ascent = std::round(cell * face->ascentUnits / face->cellUnits);
-  const bool fixed = (spec.pitchAndFamily & 3) != VariablePitch;
-  const int escapement = ((spec.escapement % 3600) + 3600) % 3600;
+  const bool fixed = (request.pitchAndFamily & 3) != VariablePitch;
+  const int escapement = ((request.escapement % 3600) + 3600) % 3600;
   const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
   const double c = std::cos(angle), sn = std::sin(angle);
   const std::uint32_t rgb = Resolve(dc, dc->textColor);
@@ -312,7 +312,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     const bool ok = NextChar(e, p + i, length - i, &code, &used);
     i += used;
     if (!ok) code = '?';
-    const Glyph* g = RenderGlyph(e, *face, GlyphKey{face, code, emX64, emY64, escapement, spec.italic});
+    const Glyph* g = RenderGlyph(e, *face, GlyphKey{face, code, emX64, emY64, escapement, request.italic});
     double advance = used == 2 ? 2 * half : half;
     if (!fixed && g) advance = std::round(g->advanceUnits * emX / upem);
     run.push_back(Placed{g, pen});
