@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "gdi/screen.h"
+#include "render/run.h"
 #include "support/world.h"
 
 namespace {
@@ -88,6 +90,51 @@ TEST_F(Trace, FieldsKeepTheirWidthSignAndExactReals) {
     const double back = std::strtod(r.c_str() + at + std::strlen(key), nullptr);
     EXPECT_EQ(back, key[6] == 'X' ? 0.1 : -1.0 / 3.0) << "reals read back exactly";
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ScriptedTrace(const Script& script) {
+  const int live = gdi::LiveObjectCount();
+  gdi::Window screen = gdi::CreateScreen(script.width, script.height);
+  std::string all;
+  RunScripted(screen, script, [&](int frame, std::uint32_t tick) {
+    all += TraceLine(frame, tick);
+    return true;
+  });
+  EXPECT_EQ(gdi::LiveObjectCount(), live) << "the run released everything it made";
+  gdi::DestroyScreen(screen);
+  return all;
+}
+
+// A run is a pure function of its ticks: a second run in the same process, after another one in
+// between, must repeat the first exactly. Anything a behaviour keeps outside the pools, or reads
+// uninitialised, shows up here.
+TEST(ScriptedRun, RepeatsExactly) {
+  Script script;
+  script.frames = 400;
+  const std::string first = ScriptedTrace(script);
+  Script other = script;
+  other.startTick = 77777;
+  other.frames = 150;
+  ScriptedTrace(other);
+  const std::string again = ScriptedTrace(script);
+  ASSERT_EQ(first.size(), again.size());
+  EXPECT_TRUE(first == again) << "the repeated run differs";
+}
+
+TEST(ScriptedRun, StopsWhenTheObserverSaysSo) {
+  Script script;
+  int seen = 0;
+  gdi::Window screen = gdi::CreateScreen(script.width, script.height);
+  RunScripted(screen, script, [&](int frame, std::uint32_t) {
+    ++seen;
+    return frame < 3;
+  });
+  gdi::DestroyScreen(screen);
+  EXPECT_EQ(seen, 4);
 }
 
 }  // namespace
