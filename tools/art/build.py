@@ -54,10 +54,15 @@ def expand(svg):
 
 
 def render_rgba(svg, width, height):
-    png = subprocess.run(
-        ["rsvg-convert", "--format=png", f"--width={width}", f"--height={height}",
-         "--background-color=none"],
-        input=expand(svg), check=True, stdout=subprocess.PIPE).stdout
+    try:
+        png = subprocess.run(
+            ["rsvg-convert", "--format=png", f"--width={width}", f"--height={height}",
+             "--background-color=none"],
+            input=expand(svg), check=True, stdout=subprocess.PIPE).stdout
+    except FileNotFoundError:
+        raise ArtError("rsvg-convert not found (Debian package librsvg2-bin)") from None
+    except subprocess.CalledProcessError as e:
+        raise ArtError(f"{svg}: rsvg-convert failed with status {e.returncode}") from None
     img = Image.open(io.BytesIO(png)).convert("RGBA")
     if img.size != (width, height):
         raise ArtError(f"{svg}: rendered {img.size}, wanted {(width, height)}")
