@@ -94,6 +94,24 @@ def test_saver(session, scr, tag, results, shots):
             first.wait()
 
 
+def test_input_ends(session, scr, tag, results, what, action):
+    proc = session.launch(scr, "/s")
+    try:
+        if not session.wait_window(SAVER_TITLE, timeout=45):
+            results.check(f"{tag}: {what} ends the saver", False, "(no window)")
+            return
+        ok, _ = playfield_shown(session)
+        alive = proc.poll() is None
+        action()
+        code = exit_code(proc, 30)
+        results.check(f"{tag}: {what} ends the saver with 0", ok and alive and code == 0,
+                      f"(frames {ok}, running before {alive}, code {code})")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
 def test_dialogs(session, scr, tag, results, shots, command_line):
     label = repr(command_line)
     proc = session.launch(scr, *([command_line] if command_line else []))
@@ -147,6 +165,14 @@ def main():
                 continue
             test_saver(session, scr, tag, results, args.shots)
             test_dialogs(session, scr, tag, results, args.shots, "/c")
+        # The window appears under the pointer: that first move never ends the saver, a real one does.
+        session.xdotool("mousemove", "500", "400")
+        test_input_ends(session, args.scr[0], "input", results, "a mouse move",
+                        lambda: session.xdotool("mousemove", "560", "430"))
+        test_input_ends(session, args.scr[0], "input", results, "a mouse click",
+                        lambda: session.xdotool("click", "1"))
+        test_input_ends(session, args.scr[0], "input", results, "Alt+F4 (a system key)",
+                        lambda: session.key("alt+F4"))
         # The empty command line is the other way the system asks for the settings.
         test_dialogs(session, args.scr[0], "empty", results, None, "")
     finally:
