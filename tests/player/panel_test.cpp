@@ -63,6 +63,32 @@ TEST_F(Panel, DrawsThePanelOpaqueAndDeletesItsFont) {
   EXPECT_EQ(screen[94 * 1024 + 312 + 140], 0u) << "nothing right of the panel";
 }
 
+TEST_F(Panel, DrawsTheDigitsAndTheirShadowInsideThePanel) {
+  auto picture = [&](std::int32_t score) {
+    Score = score;
+    EXPECT_TRUE(Paint());
+    return Screen();
+  };
+  const std::vector<std::uint32_t> zeros = picture(0);
+  const std::vector<std::uint32_t> ones = picture(11111111);
+  int changed = 0, white = 0, shadow = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+      if (zeros[i] == ones[i]) continue;
+      ++changed;
+      // Digits are 14 wide from x + 8 (white) and x + 12 (shadow), 20 high from y + 4 and y + 8.
+      const bool inText = x >= 312 + 8 && x < 312 + 12 + 8 * 14 && y >= 84 + 4 && y < 84 + 8 + 20;
+      ASSERT_TRUE(inText) << "changed pixel outside the digits at " << x << "," << y;
+      white += zeros[i] == 0xFFFFFFu;
+      shadow += zeros[i] == 0x969696u;
+    }
+  }
+  EXPECT_GT(changed, 0) << "the score text is drawn";
+  EXPECT_GT(white, 0) << "white digits";
+  EXPECT_GT(shadow, 0) << "grey shadow below and right of them";
+}
+
 class Streaks : public World {
  protected:
   Streak& Make(int variant, int x, int y, int speed, int delay) {
