@@ -144,13 +144,15 @@ void BM_GdiScoreText(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiScoreText)->Apply(Median);
 
-// A score popup: size and escapement change every frame, so its glyphs are rarely cached.
+// A score popup: size and escapement change every frame, so its glyphs are rarely cached. The
+// range is its starting height: 21 for small scores, 219 for the largest.
 void BM_GdiTurningPopupText(benchmark::State& state) {
   Surfaces s;
   gdi::SetBkMode(s.back, gdi::Transparent);
+  const int top = static_cast<int>(state.range(0));
   int frame = 0;
   for (auto _ : state) {
-    const int height = 21 - frame % 20, width = 19 - frame % 18;
+    const int height = top - frame % (top - 1), width = top - 2 - frame % (top - 3);
     gdi::Obj font = gdi::CreateFont(height, width, 50 * frame, 0, gdi::FwMedium, false, false, false,
                                     gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways,
                                     gdi::ProofQuality, gdi::FixedPitch | gdi::FfModern, "MSGOTHIC");
@@ -161,6 +163,6 @@ void BM_GdiTurningPopupText(benchmark::State& state) {
     ++frame;
   }
 }
-BENCHMARK(BM_GdiTurningPopupText)->Apply(Median);
+BENCHMARK(BM_GdiTurningPopupText)->Arg(21)->Arg(219)->Apply(Median);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Text output with FreeType, faces found through fontconfig, Shift-JIS input through iconv.
 //
 // Metrics follow the platform's conventions for the game's requests:
-// - a positive height is the cell height (the face's Windows ascent plus descent), a negative one
-//   the em height, zero a default of 16 pixels;
+// - a positive height is the cell height (the face's ascent plus descent), a negative one the em
+//   height, zero a default of 16 pixels;
 // - the width is the advance of a half-width character; on a fixed-pitch request a double-byte
 //   Shift-JIS character advances twice that, on a variable-pitch one each glyph advances by its own
 //   scaled width; zero keeps the face's own proportions;
@@ -130,8 +130,14 @@ Face* OpenFace(Engine& e, const std::string& family) {
       auto f = std::make_unique<Face>();
       if (FT_New_Face(e.library, reinterpret_cast<const char*>(file), index, &f->face) == 0 &&
           FT_IS_SCALABLE(f->face)) {
+        // The cell is the typographic ascent plus descent: for the IPA faces that is the em, as
+        // it is for the faces they stand in for, whose glyphs therefore come out the same size.
+        // Their Windows descent is larger and would shrink every glyph by a tenth.
         const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2));
-        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        if (os2 && os2->sTypoAscender > 0 && os2->sTypoAscender - os2->sTypoDescender > 0) {
+          f->ascentUnits = os2->sTypoAscender;
+          f->cellUnits = os2->sTypoAscender - os2->sTypoDescender;
+        } else if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
           f->ascentUnits = os2->usWinAscent;
           f->cellUnits = os2->usWinAscent + os2->usWinDescent;
         } else {
