@@ -324,9 +324,8 @@ bool Polygon(Dc dc, const Point* points, int count) {
   return true;
 }
 
-bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*startY*/,
-         int /*endX*/, int /*endY*/) {
-  // Only the whole ellipse is drawn: every arc the game draws starts where it ends.
+bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY, int endX,
+         int endY) {
   if (!sw::IsLiveDc(dc)) return false;
   Surface* s = sw::Target(dc);
   if (!s) return true;
@@ -340,22 +339,40 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*
   const double cy = (static_cast<double>(top) + bottom - 1) / 2;
   const double a = (static_cast<double>(right) - left - 1) / 2;
   const double b = (static_cast<double>(bottom) - top - 1) / 2;
+  constexpr double TwoPi = 2 * std::numbers::pi;
+  // The arc runs counter-clockwise from where the radial toward the start point meets the curve
+  // to where the radial toward the end point does; equal points give the whole ellipse. Angles
+  // are the ellipse's parameter, growing counter-clockwise on the screen.
+  auto param = [&](double px, double py) {
+    return std::atan2(-(py - cy) / std::max(b, 0.5), (px - cx) / std::max(a, 0.5));
+  };
+  const bool whole = startX == endX && startY == endY;
+  const double t0 = whole ? 0 : param(startX - 0.5, startY - 0.5);
+  double sweep = TwoPi;
+  if (!whole) {
+    sweep = std::fmod(param(endX - 0.5, endY - 0.5) - t0 + 2 * TwoPi, TwoPi);
+    if (sweep <= 0) sweep = TwoPi;
+  }
   if (pen.width <= 1) {
-    // A closed chain of one-pixel lines through points on the curve, each line leaving out its
-    // last point, which the next one draws.
-    const int segments = static_cast<int>(std::clamp(std::ceil(4 * std::max(a, b)), 8.0, 4096.0));
-    int px = static_cast<int>(std::lround(cx + a)), py = static_cast<int>(std::lround(cy));
+    // A chain of one-pixel lines through points on the curve, each line leaving out its last
+    // point, which the next one draws.
+    const double full = std::clamp(std::ceil(4 * std::max(a, b)), 8.0, 4096.0);
+    const int segments = std::max(1, static_cast<int>(std::ceil(full * sweep / TwoPi)));
+    auto at = [&](double t, int* x, int* y) {
+      *x = static_cast<int>(std::lround(cx + a * std::cos(t)));
+      *y = static_cast<int>(std::lround(cy - b * std::sin(t)));
+    };
+    int px, py;
+    at(t0, &px, &py);
     const int firstX = px, firstY = py;
     bool drawn = false;
     for (int i = 1; i <= segments; ++i) {
       int nx, ny;
-      if (i == segments) {
+      if (whole && i == segments) {
         nx = firstX;
         ny = firstY;
       } else {
-        const double t = 2 * std::numbers::pi * i / segments;
-        nx = static_cast<int>(std::lround(cx + a * std::cos(t)));
-        ny = static_cast<int>(std::lround(cy - b * std::sin(t)));
+        at(t0 + sweep * i / segments, &nx, &ny);
       }
       if (nx == px && ny == py) continue;
       ThinLine(*s, px, py, nx, ny, pen.ink);
@@ -372,6 +389,16 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*
   const double h = pen.width / 2.0;
   const int yLo = std::max(0, static_cast<int>(std::floor(cy - b - h)));
   const int yHi = std::min(s->height - 1, static_cast<int>(std::ceil(cy + b + h)));
+  auto span = [&](int y, double lo, double hi) {
+    if (whole) {
+      ClipSpanD(*s, y, lo, hi, pen.ink);
+      return;
+    }
+    const double l = std::max(std::ceil(lo), 0.0), r = std::min(std::floor(hi), s->width - 1.0);
+    for (double x = l; x <= r; ++x)
+      if (std::fmod(param(x, y) - t0 + 2 * TwoPi, TwoPi) <= sweep)
+        sw::Plot(*s, static_cast<int>(x), y, pen.ink);
+  };
   for (int y = yLo; y <= yHi; ++y) {
     double ol, oh;
     if (!EllipseSpan(cx, cy, a + h, b + h, y, &ol, &oh)) continue;
@@ -381,10 +408,10 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int /*startX*/, int /*
     if (a - h > 0 && b - h > 0 && EllipseSpan(cx, cy, a - h, b - h, y, &il, &ih)) {
       // Pixels strictly inside the shrunk curve are the hole.
       const double holeLo = std::floor(il) + 1, holeHi = std::ceil(ih) - 1;
-      ClipSpanD(*s, y, ol, std::min(oh, holeLo - 1), pen.ink);
-      ClipSpanD(*s, y, std::max(ol, holeHi + 1), oh, pen.ink);
+      span(y, ol, std::min(oh, holeLo - 1));
+      span(y, std::max(ol, holeHi + 1), oh);
     } else {
-      ClipSpanD(*s, y, ol, oh, pen.ink);
+      span(y, ol, oh);
     }
   }
   return true;

@@ -304,6 +304,33 @@ TEST(Arc, WidePenRingIsCentredOnTheCurve) {
   EXPECT_EQ(canvas.at(24, 24), 0u);
 }
 
+TEST(Arc, PartialArcRunsCounterClockwiseFromStartToEnd) {
+  for (int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    // From the radial toward the right edge to the one toward the top: the upper right quarter.
+    Canvas quarter(24, 24);
+    {
+      Tools t(quarter.dc(), Pen(width));
+      gdi::Arc(quarter.dc(), 1, 1, 22, 22, 30, 11, 11, -5);
+    }
+    const Canvas::Box b = quarter.Bounds();
+    EXPECT_GE(b.left, 9);
+    EXPECT_LE(b.bottom, 13);
+    EXPECT_GE(b.right, 20);
+    EXPECT_LE(b.top, 2);
+    // The other way round it is the remaining three quarters.
+    Canvas rest(24, 24);
+    {
+      Tools t(rest.dc(), Pen(width));
+      gdi::Arc(rest.dc(), 1, 1, 22, 22, 11, -5, 30, 11);
+    }
+    EXPECT_GT(rest.Count(), 2 * quarter.Count());
+    EXPECT_EQ(rest.at(21, 3), 0u);
+    EXPECT_LE(rest.Bounds().left, 2);
+    EXPECT_GE(rest.Bounds().bottom, 20);
+  }
+}
+
 TEST(RoundRect, FilledWithBrushOutlinedWithPen) {
   Canvas canvas(16, 10);
   Tools t(canvas.dc(), Pen(1), gdi::CreateSolidBrush(gdi::Rgb(0, 0, 255)));
