@@ -6,7 +6,7 @@
 //   with width -96 covers x - 96 .. x - 1, and its column x - 1 shows source column 0.
 // - Stretching is nearest pixel, sampled at pixel centres: destination column k (counted from the
 //   destination's mirrored-or-not start) takes source column floor((2k + 1) * sw / (2 * dw)),
-//   in 64-bit integers. A 1:1 transfer is the identity; a 2x enlargement repeats every column
+//   in exact integer arithmetic. A 1:1 transfer is the identity; a 2x enlargement repeats every column
 //   twice; a 2:1 reduction keeps columns 1, 3, 5 ...; dropped pixels are not combined.
 // - The destination is clipped to its surface first, so only visible pixels are mapped, however
 //   large the destination. Destination pixels whose source lies outside the source bitmap are
@@ -65,7 +65,7 @@ struct Axis {
   void Map(int* out) const {
     const int n = last - first;
     if (n <= 0) return;
-    // k runs upward from k0 as the output is written forward, or backward when mirrored.
+    // k runs upward from kFirst; mirrored, the output is written from its far end.
     const std::int64_t kFirst = flip ? dstSize - 1 - (last - 1 - start) : first - start;
     const __int128 num = static_cast<__int128>(2 * kFirst + 1) * srcSize;
     const std::int64_t den = 2 * dstSize;

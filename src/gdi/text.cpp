@@ -192,8 +192,6 @@ bool NextChar(Engine& e, const unsigned char* p, int left, std::uint32_t* code, 
 const Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   auto it = e.glyphs.find(key);
   if (it != e.glyphs.end()) return &it->second;
-  // Fonts change size every frame (popups shrink, banners fade): keep the cache bounded.
-  if (e.glyphs.size() > 4096) e.glyphs.clear();
   Glyph g;
   FT_Face face = f.face;
   if (FT_Set_Char_Size(face, key.emX64, key.emY64, 72, 72) != 0) return nullptr;
@@ -311,6 +309,9 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   };
   static thread_local std::vector<Placed> run;
   run.clear();
+  // Fonts change size every frame (popups shrink and turn): keep the cache bounded, emptying it
+  // only between calls, since the run holds pointers into it.
+  if (e.glyphs.size() + static_cast<std::size_t>(length) > 4096) e.glyphs.clear();
   double pen = 0;
   for (int i = 0; i < length;) {
     std::uint32_t code = 0;

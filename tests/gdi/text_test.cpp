@@ -257,6 +257,27 @@ TEST_F(TextTest, ClippedAndMalformedTextIsSafe) {
   EXPECT_FALSE(gdi::TextOut(nullptr, 0, 0, "1", 1));
 }
 
+TEST_F(TextTest, ManyChangingFontsTurnTheGlyphCacheOverSafely) {
+  // Thousands of distinct glyphs, as popups that shrink and turn every frame produce; the same
+  // text drawn before and after the turnover looks the same.
+  const std::string text = "0123456789ABCDEFGHIJ";
+  Canvas before(200, 40), after(200, 40), scratch(200, 200);
+  gdi::SetBkMode(before.dc(), gdi::Transparent);
+  gdi::SetBkMode(after.dc(), gdi::Transparent);
+  gdi::SetBkMode(scratch.dc(), gdi::Transparent);
+  Text(before.dc(), Style{12, 8}, 2, 2, text);
+  for (int k = 0; k < 260; ++k) {
+    Style s;
+    s.height = 6 + k % 13;
+    s.width = 4 + k % 7;
+    s.escapement = 10 * k;
+    Text(scratch.dc(), s, 100, 100, text);
+  }
+  Text(after.dc(), Style{12, 8}, 2, 2, text);
+  EXPECT_GT(before.Count(), 0);
+  EXPECT_EQ(before.Picture(), after.Picture());
+}
+
 TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
   gdi::SetFontsAvailable(false);
   Canvas c(60, 30);
