@@ -139,6 +139,8 @@ class Dialog final : public shell::DialogHost {
   void ShowStaffDialog() override {
     Dialog staff(shell::StaffDialog, shell::StaffDialogProc, window_);
     staff.Run();
+    // The keyboard focus went with the staff dialog's window; take it back.
+    TakeFocus();
     Paint();
   }
 
@@ -158,6 +160,7 @@ class Dialog final : public shell::DialogHost {
   void Handle(const SDL_Event& event);
   void Command(int id) { proc_(*this, shell::WmCommand, static_cast<shell::WParam>(id), 0); }
   void MoveFocus(int step);
+  void TakeFocus();
   int ControlAt(int x, int y) const;
   static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* self);
 
@@ -359,6 +362,11 @@ void Dialog::MoveFocus(int step) {
   }
 }
 
+void Dialog::TakeFocus() {
+  SDL_RaiseWindow(window_);
+  SDL_SetWindowInputFocus(window_);
+}
+
 SDL_HitTestResult Dialog::HitTest(SDL_Window*, const SDL_Point* point, void* self) {
   const auto* dialog = static_cast<const Dialog*>(self);
   if (Inside(dialog->caption_, point->x, point->y) && !Inside(dialog->closeBox_, point->x, point->y)) {
@@ -384,7 +392,8 @@ void Dialog::Handle(const SDL_Event& event) {
       }
       return;
     case SDL_KEYDOWN:
-      if (event.key.windowID != id) return;
+      // Keys belong to the innermost dialog whichever of our windows the system gave them to: a
+      // key can arrive before the focus has been reported, and a modal owner takes no input.
       switch (event.key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -453,8 +462,7 @@ int Dialog::Run() {
   focus_ = -1;
   if (proc_(*this, shell::WmInitDialog, 0, 0)) MoveFocus(1);
   SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
-  SDL_SetWindowInputFocus(window_);
+  TakeFocus();
   Paint();
   SDL_Event event;
   while (!ended_) {

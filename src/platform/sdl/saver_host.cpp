@@ -10,6 +10,7 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/dialog.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/x11_errors.h"
 #include "shell/pacing.h"
 #include "shell/saver.h"
 
@@ -96,6 +97,7 @@ bool SaverHost::InitVideo() {
   // Window surfaces go straight to the display server; left alone, SDL may back them with an
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  GuardAgainstStaleWakeups();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
     failed = true;

@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Linux saver: each case starts its own X server (Xvfb), runs the real
+program in it, sends real input with xdotool and looks at screenshots taken with ImageMagick.
+
+    e2e.py --saver build/bin/vexillantine CASE [CASE...]
+    e2e.py --list
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 1024, 768
+# The playfield at 1024 x 768: 400 x 600, centred.
+PLAYFIELD = (312, 84, 712, 684)
+WINDOW_TITLE = "Vexillantine00"
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class XServer:
+    """An Xvfb of its own, on a free display number that the server picks itself."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        # -noreset: the server must not start afresh whenever its last client leaves, or the
+        # pointer would jump back to the centre between two xdotool calls.
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
+            while not number.endswith(b"\n"):
+                check(time.monotonic() < deadline, "Xvfb did not report its display")
+                chunk = pipe.read(16)
+                check(chunk, "Xvfb exited before reporting its display")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def run(self, *args, check_status=True):
+        done = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=20)
+        if check_status:
+            check(done.returncode == 0, f"{' '.join(args)} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *args)
+
+    def screenshot(self):
+        """The whole screen as rows of (r, g, b) byte triples."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, timeout=20).stdout
+        check(len(raw) == WIDTH * HEIGHT * 3, f"screenshot has {len(raw)} bytes")
+        return raw
+
+    def save_screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+    def windows(self, name):
+        """Ids of visible windows whose title matches name (a regular expression)."""
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                              env=self.env, capture_output=True, text=True, timeout=20)
+        return [int(w) for w in done.stdout.split()]
+
+    def wait_for_window(self, name, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.windows(name)
+            if found:
+                return found[0]
+            time.sleep(0.05)
+        raise Failure(f"no window named {name!r} appeared within {timeout} s")
+
+    def top_level_count(self):
+        out = self.run("xwininfo", "-root", "-children")
+        for line in out.splitlines():
+            line = line.strip()
+            if line.endswith("children.") or line.endswith("child."):
+                return int(line.split()[0])
+        return 0
+
+
+def pixel(raw, x, y):
+    i = (y * WIDTH + x) * 3
+    return raw[i], raw[i + 1], raw[i + 2]
+
+
+def lit_pixels(raw, left, top, right, bottom):
+    count = 0
+    for y in range(top, bottom):
+        row = raw[(y * WIDTH + left) * 3:(y * WIDTH + right) * 3]
+        count += sum(1 for i in range(0, len(row), 3) if row[i] | row[i + 1] | row[i + 2])
+    return count
+
+
+def outside_is_black(raw, rect):
+    left, top, right, bottom = rect
+    for y in range(HEIGHT):
+        row = raw[y * WIDTH * 3:(y + 1) * WIDTH * 3]
+        if top <= y < bottom:
+            if any(row[:left * 3]) or any(row[right * 3:]):
+                return False
+        elif any(row):
+            return False
+    return True
+
+
+# Every program a case started, so that a failing case leaves nothing behind.
+STARTED = []
+
+
+class Saver:
+    def __init__(self, server, saver, *args):
+        self.server = server
+        self.args = args
+        # What the program says goes to a file, shown when the case fails.
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([saver, *args], env=server.env,
+                                        stdout=self.log, stderr=self.log)
+        STARTED.append(self)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace").strip()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        """The exit code, or a failure if the program is still running after timeout seconds."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"still running {timeout} s later") from None
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait()
+
+
+def start_saver(server, saver, switch="/s"):
+    s = Saver(server, saver, switch)
+    server.wait_for_window(f"^{WINDOW_TITLE}$")
+    # Let the first frames be drawn and the start-up events be handled.
+    wait_for_frames(server)
+    check(s.running(), "the saver ended on its own")
+    return s
+
+
+def wait_for_frames(server, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if lit_pixels(server.screenshot(), *PLAYFIELD) > 0:
+            return
+        time.sleep(0.1)
+    raise Failure("nothing was drawn in the playfield")
+
+
+def expect_still_running(saver, seconds, why):
+    time.sleep(seconds)
+    check(saver.running(), f"the saver ended after {why}")
+
+
+def expect_ends(saver, why):
+    code = saver.wait_exit(1.0)
+    check(code == 0, f"exit code {code} after {why}")
+
+
+# The cases. Each takes a fresh X server and the saver's path.
+
+def case_playfield_centred(server, saver):
+    s = start_saver(server, saver)
+    time.sleep(0.5)
+    raw = server.screenshot()
+    if os.environ.get("VEX_E2E_SHOTS"):
+        server.save_screenshot(os.path.join(os.environ["VEX_E2E_SHOTS"], "saver.png"))
+    check(outside_is_black(raw, PLAYFIELD), "something was drawn outside the 400 x 600 playfield")
+    lit = lit_pixels(raw, *PLAYFIELD)
+    check(lit > 500, f"only {lit} pixels lit inside the playfield")
+    server.xdotool("key", "space")
+    expect_ends(s, "a key press")
+
+
+def case_key_ends(server, saver):
+    for key in ("a", "Escape", "shift", "alt+x", "F10"):
+        s = start_saver(server, saver)
+        server.xdotool("key", key)
+        try:
+            expect_ends(s, f"key {key}")
+        except Failure as f:
+            raise Failure(f"key {key}: {f}") from None
+
+
+def case_pointer_motion(server, saver):
+    server.xdotool("mousemove", "100", "100")
+    # The window appears under the pointer: that first motion report must not end the saver.
+    s = start_saver(server, saver)
+    expect_still_running(s, 0.5, "the pointer's first report")
+    server.xdotool("mousemove", "100", "100")
+    expect_still_running(s, 0.5, "a motion to the same place")
+    server.xdotool("mousemove", "140", "100")
+    expect_ends(s, "a motion to a new place")
+
+
+def case_button_ends(server, saver):
+    for button in ("1", "2", "3"):
+        s = start_saver(server, saver)
+        server.xdotool("click", button)
+        try:
+            expect_ends(s, f"button {button}")
+        except Failure as f:
+            raise Failure(f"button {button}: {f}") from None
+
+
+def case_wheel_ignored(server, saver):
+    s = start_saver(server, saver)
+    server.xdotool("click", "4")
+    server.xdotool("click", "5")
+    expect_still_running(s, 0.5, "turning the wheel")
+    server.xdotool("click", "1")
+    expect_ends(s, "a button press after the wheel")
+
+
+def case_focus_loss_ends(server, saver):
+    s = start_saver(server, saver)
+    other = subprocess.Popen(["xlogo", "-geometry", "100x100+0+0"], env=server.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = server.wait_for_window("^xlogo$")
+        server.xdotool("windowfocus", "--sync", str(window))
+        expect_ends(s, "the focus moved to another window")
+    finally:
+        other.kill()
+        other.wait()
+
+
+def case_terminate_ends(server, saver):
+    s = start_saver(server, saver)
+    s.process.terminate()
+    expect_ends(s, "a termination request")
+
+
+def case_no_match_exits(server, saver):
+    for switch in ("/p 123", "/c:123", "/x"):
+        started = time.monotonic()
+        s = Saver(server, saver, *switch.split(" "))
+        code = s.wait_exit(1.0)
+        check(code == 0, f"{switch!r}: exit code {code}")
+        check(time.monotonic() - started < 1.0, f"{switch!r} took too long")
+        check(server.top_level_count() == 0, f"{switch!r} left a window")
+        check(not any(server.screenshot()), f"{switch!r} drew something")
+
+
+def case_upper_case_switch(server, saver):
+    s = start_saver(server, saver, "/S")
+    server.xdotool("key", "a")
+    expect_ends(s, "a key press")
+
+
+def case_second_saver_exits(server, saver):
+    first = start_saver(server, saver)
+    second = Saver(server, saver, "/s")
+    code = second.wait_exit(1.0)
+    check(code == 0, f"the second saver's exit code is {code}")
+    expect_still_running(first, 0.3, "a second saver started")
+    check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
+    before = server.screenshot()
+    time.sleep(0.2)
+    check(server.screenshot() != before, "the first saver stopped animating")
+    server.xdotool("key", "a")
+    expect_ends(first, "a key press")
+    # The claim goes with the process: a new saver starts at once.
+    again = start_saver(server, saver)
+    server.xdotool("key", "a")
+    expect_ends(again, "a key press")
+
+
+def case_other_display_not_blocked(server, saver):
+    first = start_saver(server, saver)
+    other = XServer()
+    try:
+        second = start_saver(other, saver)
+        other.xdotool("key", "a")
+        expect_ends(second, "a key press on the other display")
+    finally:
+        other.close()
+    check(first.running(), "the saver on the first display ended")
+    server.xdotool("key", "a")
+    expect_ends(first, "a key press")
+
+
+INFO_TITLE = "^Vexillantine Ver_1.21$"
+# "Vexillantine スタッフ": xdotool matches the window's legacy title property, which holds the
+# UTF-8 bytes as if they were Latin-1, so the Japanese part is matched loosely.
+STAFF_TITLE = "^Vexillantine [^V].+$"
+
+
+def dialog_is_drawn(server):
+    raw = server.screenshot()
+    # The dialog sits in the middle of the black screen.
+    return lit_pixels(raw, WIDTH // 2 - 100, HEIGHT // 2 - 20, WIDTH // 2 + 100, HEIGHT // 2 + 20)
+
+
+def case_dialog_opens_and_escape_closes(server, saver):
+    for args in ([], ["/c"], ["-C"]):
+        d = Saver(server, saver, *args)
+        server.wait_for_window(INFO_TITLE)
+        time.sleep(0.3)
+        check(dialog_is_drawn(server) > 1000, f"{args}: the dialog is not drawn")
+        check(not server.windows(f"^{WINDOW_TITLE}$"), f"{args}: a saver window opened")
+        server.xdotool("key", "Escape")
+        code = d.wait_exit(1.0)
+        check(code == 0, f"{args}: exit code {code}")
+
+
+def case_dialog_enter_closes(server, saver):
+    d = Saver(server, saver)
+    server.wait_for_window(INFO_TITLE)
+    time.sleep(0.3)
+    server.xdotool("key", "Return")
+    code = d.wait_exit(1.0)
+    check(code == 0, f"exit code {code} after Enter")
+
+
+def case_staff_dialog(server, saver):
+    shots = os.environ.get("VEX_E2E_SHOTS")
+    d = Saver(server, saver)
+    server.wait_for_window(INFO_TITLE)
+    time.sleep(0.3)
+    if shots:
+        server.save_screenshot(os.path.join(shots, "information-dialog.png"))
+    for attempt in range(2):
+        # Tab moves the focus from "→ EXIT" to "Staff", where it stays when the staff dialog
+        # closes; Enter presses the focused button.
+        server.xdotool("key", *(["Tab", "Return"] if attempt == 0 else ["Return"]))
+        server.wait_for_window(STAFF_TITLE)
+        time.sleep(0.3)
+        if shots and attempt == 0:
+            server.save_screenshot(os.path.join(shots, "staff-dialog.png"))
+        server.xdotool("key", "Escape")
+        deadline = time.monotonic() + 2
+        while server.windows(STAFF_TITLE):
+            check(time.monotonic() < deadline, "the staff dialog did not close")
+            time.sleep(0.05)
+        check(d.running(), "closing the staff dialog closed the information dialog")
+        check(server.windows(INFO_TITLE), "the information dialog is gone")
+    server.xdotool("key", "Escape")
+    code = d.wait_exit(1.0)
+    check(code == 0, f"exit code {code} after Escape")
+
+
+CASES = {name[len("case_"):]: fn for name, fn in sorted(globals().items())
+         if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--saver")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("cases", nargs="*")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(CASES))
+        return 0
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if missing:
+        print("missing programs: " + ", ".join(missing) + " (see tools/debian-packages.txt)")
+        return 1
+    failed = 0
+    for name in args.cases or CASES:
+        server = XServer()
+        started = time.monotonic()
+        try:
+            CASES[name](server, args.saver)
+            print(f"ok   {name} ({time.monotonic() - started:.1f} s)")
+        except Failure as f:
+            failed += 1
+            print(f"FAIL {name}: {f}")
+            for child in STARTED:
+                if child.output():
+                    print(f"  output of {child.args}: {child.output()}")
+        finally:
+            for child in STARTED:
+                child.stop()
+            STARTED.clear()
+            server.close()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
