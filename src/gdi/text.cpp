@@ -296,6 +296,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   const std::uint32_t rgb = Resolve(dc, dc->textColor);
   const Ink ink = MakeInk(*s, rgb);
 
+  constexpr double Far = 1 << 30;
   // Screen position of a point (u along the baseline, v down the cell) of the unturned text.
   auto place = [&](double u, double v, double* px, double* py) {
     *px = x + u * c + v * sn;
@@ -333,7 +334,8 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     for (int k = 0; k < 4; ++k) {
       double px, py;
       place(uv[k][0], uv[k][1], &px, &py);
-      corners[k] = Point{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
+                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
     }
     FillPolygonInk(*s, corners, 4, bk);
   }
@@ -342,6 +344,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     if (!pl.glyph) continue;
     double ox, oy;
     place(pl.pen, ascent, &ox, &oy);
+    if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
     Blend(*s, *pl.glyph, static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
   }
   return true;

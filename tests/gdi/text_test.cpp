@@ -247,6 +247,10 @@ TEST_F(TextTest, ClippedAndMalformedTextIsSafe) {
   Text(c.dc(), s, -30, -10, "12345678");
   Text(c.dc(), s, 15, 15, "12345678");
   Text(c.dc(), s, -2000000000, 2000000000, "1");
+  Text(c.dc(), s, 2147483647, 2147483647, "12345678");
+  gdi::SetBkMode(c.dc(), 2);
+  Text(c.dc(), s, 2147483600, -2147483647, "12345678");
+  gdi::SetBkMode(c.dc(), gdi::Transparent);
   Text(c.dc(), s, 0, 0, std::string("\x8E", 1));  // a lead byte with no trail byte
   Text(c.dc(), s, 0, 0, std::string("\xFF\xFD\x00\x85", 4));
   s.escapement = 1234;
