@@ -291,10 +291,21 @@ void Dialog::DrawControl(gdi::Dc dc, std::size_t index) {
       break;
     }
     case ControlKind::Icon:
+      // Soft edges are blended over what lies beneath, as the system draws icons.
       for (int y = 0; y < icon_.height; ++y) {
         for (int x = 0; x < icon_.width; ++x) {
           const std::uint32_t argb = icon_.argb[static_cast<std::size_t>(y) * icon_.width + x];
-          if ((argb >> 24) >= 128) gdi::SetPixelRgb(dc, r.x + x, r.y + y, argb & 0xFFFFFF);
+          const std::uint32_t alpha = argb >> 24;
+          if (alpha == 0) continue;
+          const std::uint32_t under = gdi::GetPixelRgb(dc, r.x + x, r.y + y);
+          if (under == 0xFFFFFFFFu) continue;
+          std::uint32_t out = 0;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t top = (argb >> shift) & 255;
+            const std::uint32_t bottom = (under >> shift) & 255;
+            out |= ((top * alpha + bottom * (255 - alpha) + 127) / 255) << shift;
+          }
+          gdi::SetPixelRgb(dc, r.x + x, r.y + y, out);
         }
       }
       break;

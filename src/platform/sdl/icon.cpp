@@ -17,13 +17,31 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 }  // namespace
 
-IconImage DecodeIcon(const std::uint8_t* data, std::size_t size) {
+IconImage DecodeIcon(const std::uint8_t* data, std::size_t size, int wanted) {
   constexpr std::size_t DirSize = 6;
   constexpr std::size_t EntrySize = 16;
   constexpr std::size_t HeaderSize = 40;
   if (data == nullptr || size < DirSize + EntrySize) return {};
-  if (U16(data) != 0 || U16(data + 2) != 1 || U16(data + 4) < 1) return {};
-  const std::uint8_t* entry = data + DirSize;
+  const std::uint32_t count = U16(data + 4);
+  if (U16(data) != 0 || U16(data + 2) != 1 || count < 1) return {};
+  // The image of the wanted size with the most colours, or else the largest.
+  const std::uint8_t* entry = nullptr;
+  int entrySize = 0;
+  std::uint32_t entryBits = 0;
+  for (std::uint32_t i = 0; i < count && DirSize + (i + 1) * EntrySize <= size; ++i) {
+    const std::uint8_t* e = data + DirSize + i * EntrySize;
+    const int side = e[0] == 0 ? 256 : e[0];
+    const std::uint32_t bits = U16(e + 6);
+    const bool better = entry == nullptr ||
+                        (side == wanted && (entrySize != wanted || bits > entryBits)) ||
+                        (entrySize != wanted && side > entrySize);
+    if (better) {
+      entry = e;
+      entrySize = side;
+      entryBits = bits;
+    }
+  }
+  if (entry == nullptr) return {};
   const std::size_t bytes = U32(entry + 8);
   const std::size_t offset = U32(entry + 12);
   if (offset > size || bytes > size - offset || bytes < HeaderSize) return {};
@@ -82,9 +100,9 @@ IconImage DecodeIcon(const std::uint8_t* data, std::size_t size) {
 IconImage LoadIcon(int id) {
   switch (id) {
     case 126:
-      return DecodeIcon(vex_icon_126, vex_icon_126_size);
+      return DecodeIcon(vex_icon_126, vex_icon_126_size, 32);
     case 153:
-      return DecodeIcon(vex_icon_153, vex_icon_153_size);
+      return DecodeIcon(vex_icon_153, vex_icon_153_size, 32);
     default:
       return {};
   }

@@ -13,9 +13,10 @@ struct IconImage {
   std::vector<std::uint32_t> argb;  // row-major, top row first; alpha 0 where the mask is set
 };
 
-// The first image of an icon file (.ico) with 1, 4, 8, 24 or 32 bits per pixel; empty when the
-// data is not one.
-IconImage DecodeIcon(const std::uint8_t* data, std::size_t size);
+// From an icon file (.ico), the image wanted pixels square with the most colours, or else the
+// largest; 1, 4, 8, 24 or 32 bits per pixel (compressed images are refused). Empty when the data
+// is not such a file.
+IconImage DecodeIcon(const std::uint8_t* data, std::size_t size, int wanted);
 
 // An embedded icon group by resource id (126 and 153), decoded; empty when there is none.
 IconImage LoadIcon(int id);
