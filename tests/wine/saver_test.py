@@ -63,6 +63,16 @@ def playfield_shown(session, attempts=30):
     return False, last
 
 
+def lit_box(shot, margin=12):
+    """The screenshot cut down to what is drawn on the black screen (the dialogs), with a margin."""
+    xs = [i % shot.width for i, p in enumerate(shot.pixels) if p]
+    ys = [i // shot.width for i, p in enumerate(shot.pixels) if p]
+    if not xs:
+        return shot
+    return shot.crop(max(0, min(xs) - margin), max(0, min(ys) - margin),
+                     min(shot.width, max(xs) + 1 + margin), min(shot.height, max(ys) + 1 + margin))
+
+
 def test_saver(session, scr, tag, results, shots):
     r = session.run(scr, "/p 123", timeout=60)
     results.check(f"{tag}: '/p 123' exits at once with 0", r.returncode == 0, f"code {r.returncode}")
@@ -76,7 +86,8 @@ def test_saver(session, scr, tag, results, shots):
         results.check(f"{tag}: '/s' shows the centred playfield, black around it", ok,
                       f"(lit inside {inside}, lit outside {outside})")
         if shots:
-            shot.write_png(os.path.join(shots, f"saver-{tag}.png"))
+            time.sleep(8)  # a little way into the round, for a livelier picture
+            session.screenshot().write_png(os.path.join(shots, f"saver-{tag}.png"))
 
         second = session.launch(scr, "/s")
         code = exit_code(second, 45)
@@ -122,7 +133,7 @@ def test_dialogs(session, scr, tag, results, shots, command_line):
             return
         time.sleep(0.5)
         if shots:
-            session.screenshot().write_png(os.path.join(shots, f"dialog-{tag}.png"))
+            lit_box(session.screenshot()).write_png(os.path.join(shots, f"dialog-{tag}.png"))
         # Tab moves from the default "→ EXIT" button to "Staff"; space presses it.
         session.key("Tab", "space")
         staff = session.wait_window(STAFF_TITLE, timeout=20)
@@ -130,7 +141,7 @@ def test_dialogs(session, scr, tag, results, shots, command_line):
         if staff:
             time.sleep(0.5)
             if shots:
-                session.screenshot().write_png(os.path.join(shots, f"staff-{tag}.png"))
+                lit_box(session.screenshot()).write_png(os.path.join(shots, f"staff-{tag}.png"))
             session.key("Escape")
             closed = session.wait_window(STAFF_TITLE, present=False, timeout=20)
             results.check(f"{tag}: Escape closes the staff dialog and returns to the first",

@@ -42,6 +42,12 @@ class Session:
         subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False, timeout=240)
         self.wineserver_wait()
+        # Wine draws the caption buttons with Marlett; a fresh prefix does not always find it.
+        for share in ("/usr/share/wine/fonts", "/usr/lib/wine/fonts"):
+            marlett = os.path.join(share, "marlett.ttf")
+            if os.path.exists(marlett):
+                shutil.copy(marlett, os.path.join(self.prefix, "drive_c", "windows", "Fonts"))
+                break
         self._write_registry()
         print(f"wine prefix ready in {time.monotonic() - t0:.0f} s", flush=True)
 

@@ -137,6 +137,43 @@ std::vector<Case> Cases() {
                      }});
   }
 
+  // Which source column lands in each destination column: a source whose columns all differ,
+  // stretched to reduced, enlarged and mirrored widths, one band of rows each.
+  cases.push_back({"stretch.map-columns", false, [](gdi::Dc dc) {
+                     gdi::Dc src = gdi::CreateCompatibleDC(dc);
+                     gdi::Obj bitmap = gdi::CreateCompatibleBitmap(dc, 64, 8);
+                     gdi::Obj old = gdi::SelectObject(src, bitmap);
+                     for (int x = 0; x < 64; ++x) {
+                       gdi::Rect column{x, 0, x + 1, 8};
+                       gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(4 * x + 3, 255 - 4 * x, 128));
+                       gdi::FillRect(src, &column, brush);
+                       gdi::DeleteObject(brush);
+                     }
+                     const int widths[] = {64, 37, 91, 127, -64, -37, -91, -127};
+                     int y = 0;
+                     for (int w : widths) {
+                       int x = w < 0 ? 127 : 0;
+                       gdi::StretchBlt(dc, x, y, w, 8, src, 0, 0, 64, 8, gdi::SrcCopy);
+                       y += 16;
+                     }
+                     gdi::SelectObject(src, old);
+                     gdi::DeleteObject(bitmap);
+                     gdi::DeleteDC(src);
+                   }});
+
+  // One-pixel lines whose exact path passes through half-pixel points, in all eight octants:
+  // they show how each implementation breaks the ties.
+  const std::pair<int, int> octants[] = {{40, 20}, {20, 40}, {-20, 40}, {-40, 20},
+                                         {-40, -20}, {-20, -40}, {20, -40}, {40, -20}};
+  for (auto [dx, dy] : octants) {
+    char name[40];
+    std::snprintf(name, sizeof name, "line.tie-%+d%+d", dx, dy);
+    cases.push_back({name, false, [dx, dy](gdi::Dc dc) {
+                       WithPen(dc, 1, gdi::Rgb(255, 255, 255), nullptr,
+                               [&] { Line(dc, 64, 64, 64 + dx, 64 + dy); });
+                     }});
+  }
+
   // Pens of every width the game reaches, in several directions, and dots (zero-length lines).
   for (int width = 0; width <= 30; ++width) {
     char name[40];
