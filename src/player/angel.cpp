@@ -31,27 +31,35 @@ int WingFrame(Actor& a, int f) {
 void DrawAngel(Actor& a, int f) {
   const int k = WingFrame(a, f);
   gdi::Dc sheet = SpriteSheet[0];
-  if (a.vx >= -3 && a.vx <= 3) {
-    const int sx = FrameWidth * k;
-    gdi::BitBlt(BackBuffer, a.x - 48, a.y - 36, FrameWidth, FrameHeight, sheet, sx, FrameHeight, gdi::SrcAnd);
-    gdi::BitBlt(BackBuffer, a.x - 48, a.y - 36, FrameWidth, FrameHeight, sheet, sx, 0, gdi::SrcPaint);
-  } else if (a.vx <= -4) {
-    const int sx = FrameWidth * (7 + k);
-    gdi::BitBlt(BackBuffer, a.x - 50, a.y - 36, FrameWidth, FrameHeight, sheet, sx, FrameHeight, gdi::SrcAnd);
-    gdi::BitBlt(BackBuffer, a.x - 50, a.y - 36, FrameWidth, FrameHeight, sheet, sx, 0, gdi::SrcPaint);
-  } else {
+  const int top = a.y - 36;
+  if (a.vx >= 4) {
     // Moving right: the side-turned frame mirrored by a negative destination width.
     const int sx = FrameWidth * (7 + k);
-    gdi::StretchBlt(BackBuffer, a.x + 50, a.y - 36, -FrameWidth, FrameHeight, sheet, sx, FrameHeight,
+    gdi::StretchBlt(BackBuffer, a.x + 50, top, -FrameWidth, FrameHeight, sheet, sx, FrameHeight,
                     FrameWidth, FrameHeight, gdi::SrcAnd);
-    gdi::StretchBlt(BackBuffer, a.x + 50, a.y - 36, -FrameWidth, FrameHeight, sheet, sx, 0,
-                    FrameWidth, FrameHeight, gdi::SrcPaint);
+    gdi::StretchBlt(BackBuffer, a.x + 50, top, -FrameWidth, FrameHeight, sheet, sx, 0, FrameWidth,
+                    FrameHeight, gdi::SrcPaint);
+    return;
   }
+  const bool facing = a.vx >= -3;  // else moving left: the side-turned frame as it is
+  const int sx = FrameWidth * (facing ? k : 7 + k);
+  const int left = a.x - (facing ? 48 : 50);
+  gdi::BitBlt(BackBuffer, left, top, FrameWidth, FrameHeight, sheet, sx, FrameHeight, gdi::SrcAnd);
+  gdi::BitBlt(BackBuffer, left, top, FrameWidth, FrameHeight, sheet, sx, 0, gdi::SrcPaint);
 }
 
+// Subtracted in the life's own 16 bits before the floor is applied, so that a wrap past the top of
+// the range (a negative damage at a huge life) also ends at 0 rather than negative.
 void LoseLife(Actor& a, int loss) {
-  const int hp = a.hp - loss;
-  a.hp = static_cast<std::int16_t>(hp < 0 ? 0 : hp);
+  const auto hp = static_cast<std::int16_t>(a.hp - loss);
+  a.hp = hp < 0 ? std::int16_t{0} : hp;
+}
+
+// A hit that makes the angel blink: nothing else can hurt it until phase has run down.
+void Wound(Actor& a, int loss, int invulnerability) {
+  LoseLife(a, loss);
+  a.phase = static_cast<std::uint8_t>(invulnerability);
+  a.status |= Intangible;
 }
 
 void SpawnAt(ActorBehavior behavior, int x, int y, int phase) {
@@ -93,27 +101,20 @@ bool TakeActorHit(Actor& a, Actor& other) {
     if (!(other.attrs & bit) || !Overlaps(a, other)) continue;
     switch (bit) {
       case ContactHazard:
-        LoseLife(a, 4);
-        a.phase = 20;
-        a.status |= Intangible;
+        Wound(a, 4, 20);
         SpawnAroundPlayer(a, HitGlow, GlowDelays);
         SpawnAroundPlayer(a, HitDebris, DebrisDelays);
         break;
       case ShotHazard:
-        LoseLife(a, other.tag);
-        a.phase = 20;
-        a.status |= Intangible;
+        Wound(a, other.tag, 20);
         SpawnAroundPlayer(a, HitDebris, DebrisDelays);
         break;
-      case ShotHazardOnce: {
-        LoseLife(a, other.tag);
-        a.phase = 2;
-        a.status |= Intangible;
+      case ShotHazardOnce:
+        Wound(a, other.tag, 2);
         SpawnAt(FlareSmall, other.x, other.y, 0);
         SpawnAroundPlayer(a, HitDebris, DebrisDelays);
         ClearActor(other);
         break;
-      }
       default:
         Drain(a);
         break;
@@ -129,15 +130,11 @@ bool TakeBulletHit(Actor& a, Bullet& other) {
     if (!(other.attrs & bit) || !Overlaps(a, other)) continue;
     switch (bit) {
       case ShotHazard:
-        LoseLife(a, other.damage);
-        a.phase = static_cast<std::uint8_t>(other.damage);
-        a.status |= Intangible;
+        Wound(a, other.damage, other.damage);
         SpawnHitDebrisNear(a);
         break;
       case ShotHazardOnce:
-        LoseLife(a, other.damage);
-        a.phase = 2;
-        a.status |= Intangible;
+        Wound(a, other.damage, 2);
         SpawnHitDebrisNear(a);
         ClearBullet(other);
         break;

@@ -227,7 +227,10 @@ TEST_F(AngelTest, LifeNeverFallsBelowZero) {
                {"shot of 50 at 10", 10, false, ShotHazard, 50},
                {"drain at 0", 0, false, DrainHazard, 0},
                {"bullet of 2 at 1", 1, true, ShotHazard, 2},
-               {"bullet of 127 at 100", 100, true, ShotHazardOnce, 127}};
+               {"bullet of 127 at 100", 100, true, ShotHazardOnce, 127},
+               // The subtraction wraps in 16 bits past the top of the range; the floor still holds.
+               {"shot of -1 at 32767", 32767, false, ShotHazard, -1},
+               {"bullet of -128 at 32700", 32700, true, ShotHazard, -128}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     player_->hp = static_cast<std::int16_t>(c.hp);
