@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "actors/pools.h"
@@ -9,29 +8,11 @@
 #include "display/display.h"
 #include "effects/bullets.h"
 #include "effects/probe.h"
-#include "support/world.h"
 
 namespace {
 
-class BulletsTest : public World {
+class BulletsTest : public DrawingWorld {
  protected:
-  void SetUp() override {
-    World::SetUp();
-    // The playfield is known once the world has been set up, not at construction.
-    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
-    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
-    probe_->PrepareLikeAFrame();
-    probe_->Clear();
-  }
-
-  void TearDown() override {
-    probe_->EndFrame();
-    World::TearDown();
-  }
-
   Bullet& Spawn(BulletBehavior behavior, int x, int y, int vx, int vy) {
     Bullet* b = SpawnBullet(behavior);
     EXPECT_NE(b, nullptr);
@@ -41,21 +22,6 @@ class BulletsTest : public World {
     b->vy = vy;
     return *b;
   }
-
-  // What a plain OR-copy of a sheet region looks like on a clean back buffer.
-  std::vector<std::uint32_t> Reference(int x, int y, int w, int h, int sheet, int sx, int sy) {
-    probe_->Clear();
-    gdi::BitBlt(BackBuffer, x, y, w, h, SpriteSheet[sheet], sx, sy, gdi::SrcPaint);
-    auto pixels = probe_->Pixels();
-    probe_->Clear();
-    return pixels;
-  }
-
-  std::unique_ptr<BackBufferProbe> probe_;
-  int left_ = 0;
-  int right_ = 0;
-  int top_ = 0;
-  int bottom_ = 0;
 };
 
 struct HazardBulletCase {
@@ -115,7 +81,7 @@ TEST_P(HazardBulletTest, PulsesTwoFramesPerColumn) {
     RunOnce(b);
     const auto drawn = probe_->Pixels();
     const int half = c.size / 2;
-    const auto expected = Reference(400 - half, 300 - half, c.size, c.size, 8, s.column * c.size, c.sourceY);
+    const auto expected = probe_->SheetCopy(400 - half, 300 - half, c.size, c.size, 8, s.column * c.size, c.sourceY);
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(b.phase, s.nextPhase);
     ClearBullet(b);
@@ -129,12 +95,10 @@ TEST_P(HazardBulletTest, LeavesOnlyWhenMoreThanTenPixelsOutside) {
     int x, y;   // a point exactly 10 outside
     int dx, dy; // one more pixel outward
   };
-  const int midX = PlayfieldCenterX;
-  const int midY = PlayfieldCenterY;
-  const Edge edges[] = {{"right", right_ + 10, midY, 1, 0},
-                        {"left", left_ - 10, midY, -1, 0},
-                        {"bottom", midX, bottom_ + 10, 0, 1},
-                        {"top", midX, top_ - 10, 0, -1}};
+  const Edge edges[] = {{"right", right_ + 10, cy_, 1, 0},
+                        {"left", left_ - 10, cy_, -1, 0},
+                        {"bottom", cx_, bottom_ + 10, 0, 1},
+                        {"top", cx_, top_ - 10, 0, -1}};
   for (const Edge& e : edges) {
     SCOPED_TRACE(e.name);
     Bullet& stays = Spawn(c.behavior, e.x, e.y, 0, 0);

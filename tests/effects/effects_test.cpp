@@ -13,35 +13,11 @@
 #include "effects/draw_objects.h"
 #include "effects/effects.h"
 #include "effects/probe.h"
-#include "support/world.h"
 
 namespace {
 
-class EffectsTest : public World {
+class EffectsTest : public DrawingWorld {
  protected:
-  void SetUp() override {
-    World::SetUp();
-    // The playfield is known once the world has been set up, not at construction.
-    cx_ = PlayfieldCenterX;
-    cy_ = PlayfieldCenterY;
-    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
-    probe_->PrepareLikeAFrame();
-    probe_->Clear();
-  }
-
-  void TearDown() override {
-    probe_->EndFrame();
-    World::TearDown();
-  }
-
-  Actor& Spawn(ActorBehavior behavior, int x, int y) {
-    Actor* a = SpawnActor(behavior);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    return *a;
-  }
-
   // Runs the record until it clears itself; the number of calls it took, capped at limit.
   int CallsUntilCleared(Actor& a, int limit = 400) {
     for (int calls = 1; calls <= limit; ++calls) {
@@ -66,9 +42,6 @@ class EffectsTest : public World {
     return pixels;
   }
 
-  std::unique_ptr<BackBufferProbe> probe_;
-  int cx_ = 0;
-  int cy_ = 0;
 };
 
 // ScorePopup -------------------------------------------------------------------------------------

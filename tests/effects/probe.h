@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "actors/pools.h"
 #include "actors/records.h"
 #include "display/display.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
+#include "support/world.h"
 
 class BackBufferProbe {
  public:
@@ -62,6 +65,15 @@ class BackBufferProbe {
 
   int Lit(const std::vector<std::uint32_t>& pixels) const { return LitIn(pixels, 0, 0, width_, height_); }
 
+  // What a plain OR-copy of a sheet region looks like on a clean back buffer; left clean again.
+  std::vector<std::uint32_t> SheetCopy(int x, int y, int w, int h, int sheet, int sx, int sy) const {
+    Clear();
+    gdi::BitBlt(BackBuffer, x, y, w, h, SpriteSheet[sheet], sx, sy, gdi::SrcPaint);
+    auto pixels = Pixels();
+    Clear();
+    return pixels;
+  }
+
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -83,3 +95,43 @@ void RunOnce(Record& r) {
   r.behavior(r);
   EXPECT_EQ(gdi::LiveObjectCount(), before) << "a drawing object was left alive";
 }
+
+// A world whose back buffer is ready to be drawn on as in a frame, with the playfield's centre and
+// edges (halves truncated, as the behaviours take them).
+class DrawingWorld : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    // The playfield is known once the world has been set up, not at construction.
+    cx_ = PlayfieldCenterX;
+    cy_ = PlayfieldCenterY;
+    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
+    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
+    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
+    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
+    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
+    probe_->PrepareLikeAFrame();
+    probe_->Clear();
+  }
+
+  void TearDown() override {
+    probe_->EndFrame();
+    World::TearDown();
+  }
+
+  Actor& Spawn(ActorBehavior behavior, int x, int y) {
+    Actor* a = SpawnActor(behavior);
+    EXPECT_NE(a, nullptr);
+    a->x = x;
+    a->y = y;
+    return *a;
+  }
+
+  std::unique_ptr<BackBufferProbe> probe_;
+  int cx_ = 0;
+  int cy_ = 0;
+  int left_ = 0;
+  int right_ = 0;
+  int top_ = 0;
+  int bottom_ = 0;
+};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <tuple>
 
@@ -11,37 +10,21 @@
 #include "effects/probe.h"
 #include "player/angel.h"
 #include "player/shots.h"
-#include "support/world.h"
 
 namespace {
 
 void StillBullet(Bullet&) {}
 
-class AngelTest : public World {
+class AngelTest : public DrawingWorld {
  protected:
   void SetUp() override {
-    World::SetUp();
-    // The playfield is known once the world has been set up, not at construction.
-    cx_ = PlayfieldCenterX;
-    cy_ = PlayfieldCenterY;
-    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
-    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
-    probe_->PrepareLikeAFrame();
-    probe_->Clear();
+    DrawingWorld::SetUp();
     // Slot 4, as at start-up, so that hazards can sit below and above it.
     player_ = SpawnActorAt(PlayerAngel, 4);
     player_->x = cx_;
     player_->y = cy_ + PlayfieldHeight / 3;
     player_->hp = 100;
     ShotGauge = 20;
-  }
-
-  void TearDown() override {
-    probe_->EndFrame();
-    World::TearDown();
   }
 
   Actor& Hazard(int slot, std::uint8_t attrs, int tag, int halfSize = 30) {
@@ -103,14 +86,7 @@ class AngelTest : public World {
     return box;
   }
 
-  std::unique_ptr<BackBufferProbe> probe_;
   Actor* player_ = nullptr;
-  int cx_ = 0;
-  int cy_ = 0;
-  int left_ = 0;
-  int right_ = 0;
-  int top_ = 0;
-  int bottom_ = 0;
 };
 
 // The hazard contract ----------------------------------------------------------------------------

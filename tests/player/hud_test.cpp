@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 #include "actors/pools.h"
 #include "actors/state.h"
@@ -9,27 +8,17 @@
 #include "effects/draw_objects.h"
 #include "effects/probe.h"
 #include "player/hud.h"
-#include "support/world.h"
 
 namespace {
 
-class HudTest : public World {
+class HudTest : public DrawingWorld {
  protected:
   void SetUp() override {
-    World::SetUp();
-    // The playfield is known once the world has been set up, not at construction.
-    X = PlayfieldCenterX;
-    T = PlayfieldCenterY - PlayfieldHeight / 2;
-    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
-    probe_->PrepareLikeAFrame();
-    probe_->Clear();
+    DrawingWorld::SetUp();
+    X = cx_;
+    T = top_;
     player_.hp = 100;
     ShotGauge = 20;
-  }
-
-  void TearDown() override {
-    probe_->EndFrame();
-    World::TearDown();
   }
 
   std::vector<std::uint32_t> Hud() {
@@ -63,7 +52,6 @@ class HudTest : public World {
   }
 
   Actor player_{};
-  std::unique_ptr<BackBufferProbe> probe_;
   int X = 0;
   int T = 0;
 };
@@ -143,7 +131,6 @@ TEST_F(HudTest, NumbersRideAtTheEndsOfTheirBars) {
 }
 
 TEST_F(HudTest, ChainLineShowsMultiplierAndPaddedTimer) {
-  const int left = PlayfieldCenterX - PlayfieldWidth / 2;
   const struct {
     int level, timer;
     const char* text;  // after this frame's step
@@ -154,7 +141,7 @@ TEST_F(HudTest, ChainLineShowsMultiplierAndPaddedTimer) {
     ChainLevel = static_cast<std::int16_t>(c.level);
     ChainTimer = static_cast<std::int16_t>(c.timer);
     const auto hud = Hud();
-    EXPECT_TRUE(ShowsText(hud, left, T + 34, c.text, 12, 10));
+    EXPECT_TRUE(ShowsText(hud, left_, T + 34, c.text, 12, 10));
   }
 }
 

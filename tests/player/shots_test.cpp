@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 
 #include "actors/pools.h"
@@ -8,39 +7,11 @@
 #include "display/display.h"
 #include "effects/probe.h"
 #include "player/shots.h"
-#include "support/world.h"
 
 namespace {
 
-class ShotsTest : public World {
+class ShotsTest : public DrawingWorld {
  protected:
-  void SetUp() override {
-    World::SetUp();
-    // The playfield is known once the world has been set up, not at construction.
-    cx_ = PlayfieldCenterX;
-    cy_ = PlayfieldCenterY;
-    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
-    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-    probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
-    probe_->PrepareLikeAFrame();
-    probe_->Clear();
-  }
-
-  void TearDown() override {
-    probe_->EndFrame();
-    World::TearDown();
-  }
-
-  Actor& Spawn(ActorBehavior behavior, int x, int y) {
-    Actor* a = SpawnActor(behavior);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    return *a;
-  }
-
   // An enemy-like record standing where the shot is, big enough to be hit by it.
   static Actor TargetAt(const Actor& shot) {
     Actor t{};
@@ -57,13 +28,6 @@ class ShotsTest : public World {
     return n;
   }
 
-  std::unique_ptr<BackBufferProbe> probe_;
-  int cx_ = 0;
-  int cy_ = 0;
-  int top_ = 0;
-  int bottom_ = 0;
-  int left_ = 0;
-  int right_ = 0;
 };
 
 // The shot contract and ChargedShot ---------------------------------------------------------------
