@@ -209,4 +209,52 @@ TEST_F(EntranceTest, SlashesOnlyOnceTheRadiusExceedsTen) {
   EXPECT_GT(Find(BackBufferPixels(), Rgb32(15, 10, 10)).count, 0);
 }
 
+TEST_F(EntranceTest, EachRoundsBossImageAtTheEffectsOwnPlace) {
+  struct Blit {
+    int sheet, width, height, dx, dy, srcY;
+  };
+  struct Case {
+    int round;
+    std::vector<Blit> image;
+  };
+  const Case cases[] = {
+      {0, {{17, 58, 76, -29, -29, 0}}},
+      {1, {}},
+      {2,
+       {{4, 50, 140, -25, -70, 0},
+        {5, 60, 160, -75, -40, 0},
+        {6, 60, 60, 13, -30, 0},
+        {6, 60, 60, 13, 30, 60}}},
+      {3, {{10, 90, 160, -45, -80, 0}}},
+      {4, {{14, 123, 179, -86, -9, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.round);
+    ClearPools();
+    Actor& a = Spawn(c.round);
+    a.x += 17;  // the image follows the effect, not the post or the figure's offset
+    a.y -= 9;
+    const int x = a.x;
+    const int y = a.y;
+    const auto drawn = DrawUpTo(a, 40);  // full size and brightness, the image steady
+    ClearBackBuffer();
+    for (const Blit& b : c.image) {
+      gdi::BitBlt(BackBuffer, x + b.dx, y + b.dy, b.width, b.height, SpriteSheet[b.sheet], 0,
+                  b.srcY, gdi::SrcPaint);
+    }
+    const auto image = BackBufferPixels();
+    // Every pixel is the figure's (black, brush or pen) OR-ed with the image where it lies.
+    int astray = 0;
+    int imaged = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const std::uint32_t g = image[i];
+      const std::uint32_t p = drawn[i];
+      astray += p != g && p != (FullBrush | g) && p != (FullPen | g);
+      imaged += g != 0 && p != FullBrush && p != FullPen;
+    }
+    EXPECT_EQ(astray, 0);
+    EXPECT_EQ(imaged > 0, !c.image.empty());
+  }
+}
+
 }  // namespace

@@ -306,4 +306,42 @@ TEST_F(WaveTest, PlateShowsGreyBackThenItsFace) {
   EXPECT_GT(faceCalls, 10);
 }
 
+TEST_F(WaveTest, PlateColumnsFollowTheSpinValueAndDirection) {
+  // Row y of the plate: which columns the grey back and the dark edge strip cover, relative to
+  // x, for a spin value s (d19 = trunc(19 s), d10 = trunc(10 s)) falling or rising.
+  struct Case {
+    double s;
+    bool rising;
+    int greyFrom, greyTo;  // half-open; equal when no back is shown
+    int edgeFrom, edgeTo;
+  };
+  const Case cases[] = {
+      {0.5, false, 0, 0, 9, 14},     // face: the strip hangs off the right edge
+      {0.5, true, 0, 0, -14, -9},    // rising: off the left edge
+      {-0.5, false, -9, 9, -9, -4},  // back: d19 = -9, the strip lies over the back
+      {-0.5, true, -9, 9, 4, 9},
+      {-1.0, false, -19, 19, -19, -19},  // full back, falling: the strip is empty
+      {1.0, true, 0, 0, -19, -19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "s " << c.s << (c.rising ? " rising" : " falling"));
+    ClearBackBuffer();
+    Actor& a = Place(10, PanelDiver, PlayfieldCenterX, PlayfieldCenterY);
+    a.status = Initialized;
+    a.scaleX = c.s;
+    a.counter0 = c.rising ? 1 : 0;
+    Quiet(PanelDiver, a);
+    const auto pixels = BackBufferPixels();
+    for (int dx = -40; dx < 40; ++dx) {
+      SCOPED_TRACE(dx);
+      const std::uint32_t p =
+          pixels[static_cast<std::size_t>(PlayfieldCenterY) * width_ + PlayfieldCenterX + dx];
+      const bool edge = dx >= c.edgeFrom && dx < c.edgeTo;
+      const bool grey = !edge && dx >= c.greyFrom && dx < c.greyTo;
+      EXPECT_EQ(p == Rgb32(64, 64, 64), edge);
+      EXPECT_EQ(p == Rgb32(128, 128, 128), grey);
+    }
+  }
+}
+
 }  // namespace

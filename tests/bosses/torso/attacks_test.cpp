@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "bosses/torso/parts.h"
@@ -283,7 +285,7 @@ TEST_F(LockOn, VolleysAimInWholeDegrees) {
   EXPECT_EQ(BossFlags & ReticleLocked, 0);
 }
 
-TEST_F(LockOn, CrosshairSteersTowardAPointAboveThePlayerAndShrinks) {
+TEST_F(LockOn, CrosshairSteersTowardAPointAboveThePlayer) {
   Bullet* r = SpawnBullet(LockOnReticle);
   AwakeBoss();
   r->x = 300;
@@ -345,6 +347,70 @@ TEST_F(LockOn, TheBossDeathEndsTheLockOn) {
   ASSERT_NE(r, nullptr);
   r->behavior(*r);
   EXPECT_EQ(FindBullet(LockOnReticle), nullptr);
+}
+
+TEST_F(LockOn, CrosshairShrinksOverEachEightFramesAndItsTetherBlinks) {
+  Actor& boss = AwakeBoss();
+  Bullet* r = SpawnBullet(LockOnReticle);
+  ASSERT_NE(r, nullptr);
+  const int x = 300;
+  const int y = 500;  // far from the player: the open look
+  struct Lit {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int tether = 0;  // white pixels beyond the crosshair's largest square
+  };
+  auto draw = [&](int phase, int parity) {
+    const gdi::Rect all = {0, 0, width_, height_};
+    gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
+    r->behavior = LockOnReticle;
+    r->status = Initialized;
+    r->halfWidth = r->halfHeight = 40;
+    r->x = x;
+    r->y = y;
+    r->vx = r->vy = 0;
+    r->phase = static_cast<std::uint8_t>(phase);
+    FrameParity = static_cast<std::uint8_t>(parity);
+    LockOnReticle(*r);
+    const auto pixels = BackPixels();
+    Lit lit;
+    for (int py = 0; py < height_; ++py) {
+      for (int px = 0; px < width_; ++px) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(py) * width_ + px];
+        if (p == 0) continue;
+        if (std::abs(px - x) > 32 || std::abs(py - y) > 32) {
+          lit.tether += p == 0xFFFFFFu;
+          continue;
+        }
+        lit.left = std::min(lit.left, px);
+        lit.right = std::max(lit.right, px);
+        lit.top = std::min(lit.top, py);
+        lit.bottom = std::max(lit.bottom, py);
+      }
+    }
+    return lit;
+  };
+
+  const int live = gdi::LiveObjectCount();
+  // Phase before the call -> scale k: 4, 4, 3, 3, 2, 2, 1, 1 as the countdown runs 7 .. 0 (mod 8).
+  const Lit one = draw(120, 0);
+  ASSERT_GE(one.right, one.left) << "the open look shows";
+  const int cellLeft = one.left - (x - 8);
+  const int cellTop = one.top - (y - 8);
+  const int cellWidth = one.right - one.left + 1;
+  const int cellHeight = one.bottom - one.top + 1;
+  for (int phase : {119, 118, 117, 116, 115, 114, 113, 112}) {
+    const int k = phase % 8 >= 6 ? 4 : phase % 8 >= 4 ? 3 : phase % 8 >= 2 ? 2 : 1;
+    SCOPED_TRACE(testing::Message() << "phase " << phase << " k " << k);
+    const Lit lit = draw(phase, 0);
+    EXPECT_EQ(lit.left, x - 8 * k + k * cellLeft);
+    EXPECT_EQ(lit.top, y - 8 * k + k * cellTop);
+    EXPECT_EQ(lit.right - lit.left + 1, k * cellWidth);
+    EXPECT_EQ(lit.bottom - lit.top + 1, k * cellHeight);
+    EXPECT_EQ(lit.tether, 0) << "even frame: the tether is drawn with the null pen";
+  }
+  EXPECT_GT(draw(100, 1).tether, 100) << "odd frame: a white line to the boss";
+  EXPECT_EQ(gdi::LiveObjectCount(), live);
+  EXPECT_EQ(boss.behavior, TorsoBoss);
 }
 
 }  // namespace

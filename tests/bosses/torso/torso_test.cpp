@@ -341,4 +341,56 @@ TEST_F(TorsoBody, HandGlowsBlinkOnOddFramesOfAnAttack) {
   }
 }
 
+TEST_F(TorsoBody, HandGlowsSitOnTheThumbTipsOrOnTheChestOnceLocked) {
+  Actor& boss = AwakeBoss();
+  auto clear = [&] {
+    const gdi::Rect all = {0, 0, width_, height_};
+    gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
+  };
+  auto draw = [&](std::uint16_t flags) {
+    boss.counter0 = 120;
+    BossFlags = flags;
+    FrameParity = 1;
+    SeedRandom(99);
+    DrawTorso(boss);
+  };
+  // At rest the thumb tips are (467, 242) and (559, 243); the chest places are (x - 47, y - 37)
+  // and (x - 17, y - 37).
+  struct Case {
+    const char* what;
+    std::uint16_t flags;
+    gdi::Point left, right;  // top-left corners of the two 64 x 64 glows
+  };
+  const Case cases[] = {
+      {"sweep", SweepUnderWay, {435, 210}, {527, 211}},
+      {"lock-on", ReticleOut, {435, 210}, {527, 211}},
+      {"locked", ReticleOut | ReticleLocked, {465, 155}, {495, 155}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The picture without glows, with the two cells the draws pick OR-ed on where they belong.
+    clear();
+    draw(0);
+    SeedRandom(99);
+    const int leftSource = (Random() & 1) ? 0 : 64;
+    const int rightSource = (Random() & 1) ? 0 : 64;
+    gdi::BitBlt(BackBuffer, c.left.x, c.left.y, 64, 64, SpriteSheet[18], leftSource, 0,
+                gdi::SrcPaint);
+    gdi::BitBlt(BackBuffer, c.right.x, c.right.y, 64, 64, SpriteSheet[18], rightSource, 0,
+                gdi::SrcPaint);
+    const auto expected = BackPixels();
+    clear();
+    draw(0);
+    const auto plain = BackPixels();
+    clear();
+    draw(c.flags);
+    const auto glowing = BackPixels();
+    int differ = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differ += glowing[i] != expected[i];
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(glowing, plain);
+  }
+  BossFlags = 0;
+}
+
 }  // namespace
