@@ -2,8 +2,11 @@
 //
 // Pen rules:
 // - Width 0 or 1: one-pixel lines that leave out their last point. The line steps one pixel along
-//   its longer axis; at step t of n the shorter axis has moved round(t * d / n) pixels, halves
-//   rounded toward the end point. A line of length zero draws nothing.
+//   its longer axis; at step t of n the shorter axis is at the nearest pixel to the exact
+//   position start + t * d / n, an exact half taking the smaller coordinate (the pixel above on a
+//   flat line, the one to the left on a steep one). A line and its reverse thus cover the same
+//   pixels but for their end points, as with the platform's own lines. A line of length zero
+//   draws nothing.
 // - Width w >= 2: the pen is a disc of diameter w swept along the line (round caps, and round
 //   joins since every segment is capped). The disc's centre is the point's pixel centre for odd w
 //   and the point's top-left pixel corner for even w, so a dot covers x - w/2 .. x + (w - 1)/2.
@@ -51,7 +54,6 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const std::int64_t minorD = xMajor ? dy : dx;
-  const std::int64_t minorStep = minorD < 0 ? -1 : 1, aMinor = minorD < 0 ? -minorD : minorD;
   const std::int64_t majorLimit = xMajor ? s.width : s.height;
   const std::int64_t minorLimit = xMajor ? s.height : s.width;
   // Only the steps whose major coordinate lands on the surface are walked.
@@ -65,8 +67,10 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   }
   for (std::int64_t t = tLo; t < tHi; ++t) {
     const std::int64_t major = major0 + majorStep * t;
-    const auto offset = static_cast<std::int64_t>((static_cast<__int128>(2 * t) * aMinor + n) / (2 * n));
-    const std::int64_t minor = minor0 + minorStep * offset;
+    // ceil((2 t d - n) / 2n): the nearest pixel, halves to the smaller coordinate.
+    const __int128 num = static_cast<__int128>(2 * t) * minorD - n, den = 2 * n;
+    const __int128 up = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+    const std::int64_t minor = minor0 + static_cast<std::int64_t>(up);
     if (minor < 0 || minor >= minorLimit) continue;
     if (xMajor)
       sw::Plot(s, static_cast<int>(major), static_cast<int>(minor), ink);

@@ -63,8 +63,11 @@ TEST(ThinLine, LeavesOutItsLastPoint) {
       {"horizontal backwards", 0, 5, 2, 1, 2, P{{5, 2}, {4, 2}, {3, 2}, {2, 2}}},
       {"vertical", 1, 3, 0, 3, 3, P{{3, 0}, {3, 1}, {3, 2}}},
       {"diagonal", 1, 0, 0, 3, 3, P{{0, 0}, {1, 1}, {2, 2}}},
-      {"gentle slope rounds halves toward the end", 1, 0, 0, 4, 1, P{{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
-      {"gentle slope backwards", 1, 4, 1, 0, 0, P{{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+      {"flat slope: a half takes the pixel above", 1, 0, 0, 4, 1, P{{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+      {"flat slope backwards", 1, 4, 1, 0, 0, P{{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+      {"flat slope rising", 1, 0, 1, 4, 0, P{{0, 1}, {1, 1}, {2, 0}, {3, 0}}},
+      {"steep slope: a half takes the pixel to the left", 1, 0, 0, 1, 2, P{{0, 0}, {0, 1}}},
+      {"steep slope backwards", 1, 1, 2, 0, 0, P{{1, 2}, {0, 1}}},
       {"steep", 0, 0, 0, 1, 3, P{{0, 0}, {0, 1}, {1, 2}}},
       {"zero length draws nothing", 1, 3, 3, 3, 3, P{}},
       {"zero width, zero length", 0, 3, 3, 3, 3, P{}},
@@ -77,6 +80,28 @@ TEST(ThinLine, LeavesOutItsLastPoint) {
     Line(canvas.dc(), c.x0, c.y0, c.x1, c.y1);
     EXPECT_EQ(Lit(canvas), c.expected);
   }
+}
+
+TEST(ThinLine, ALineAndItsReverseCoverTheSamePixels) {
+  // Every direction and slope over a small grid of end points, ties included.
+  for (int x0 = 0; x0 < 7; ++x0)
+    for (int y0 = 0; y0 < 7; ++y0)
+      for (int x1 = 0; x1 < 7; ++x1)
+        for (int y1 = 0; y1 < 7; ++y1) {
+          if (x0 == x1 && y0 == y1) continue;
+          Canvas forward(7, 7), backward(7, 7);
+          {
+            Tools a(forward.dc(), Pen(1)), b(backward.dc(), Pen(1));
+            Line(forward.dc(), x0, y0, x1, y1);
+            Line(backward.dc(), x1, y1, x0, y0);
+          }
+          auto f = Lit(forward), b = Lit(backward);
+          EXPECT_EQ(f.count({x1, y1}), 0u);
+          EXPECT_EQ(f.size(), static_cast<std::size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
+          f.insert({x1, y1});
+          b.insert({x0, y0});
+          ASSERT_EQ(f, b) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+        }
 }
 
 TEST(ThinLine, ChainedLinesMeetWithoutGapsAndCurrentPositionMoves) {
