@@ -300,7 +300,20 @@ def contact_sheet(indexed, palette):
         placed.append((x, y, label, rgb))
         x += w + 2 * pad
         row_h = max(row_h, h)
-    img = Image.new("RGB", (width, y + row_h + pad), grey)
+    # The shared colour table last, sixteen entries a row; the entries pens use by index are framed.
+    cell = 24
+    placed_palette_y = y + row_h + 2 * pad
+    img = Image.new("RGB", (width, placed_palette_y + 26 + 16 * cell + pad), grey)
+    label = "palette: 256 entries, 16 a row; the entries the game uses by index are framed"
+    text = Image.new("RGB", (label_width(label) // 2, 12), grey)
+    ImageDraw.Draw(text).text((1, 0), label, fill=(235, 235, 235), font=font)
+    img.paste(text.resize((text.size[0] * 2, text.size[1] * 2), Image.NEAREST), (pad, placed_palette_y))
+    draw = ImageDraw.Draw(img)
+    for i in range(256):
+        x0, y0 = pad + (i % 16) * cell, placed_palette_y + 26 + (i // 16) * cell
+        draw.rectangle((x0 + 2, y0 + 2, x0 + cell - 3, y0 + cell - 3), fill=tuple(int(v) for v in pal[i]))
+        if i in PINNED:
+            draw.rectangle((x0, y0, x0 + cell - 1, y0 + cell - 1), outline=(255, 255, 255))
     for x, y, label, rgb in placed:
         text = Image.new("RGB", (label_width(label) // 2, 12), grey)
         ImageDraw.Draw(text).text((1, 0), label, fill=(235, 235, 235), font=font)
