@@ -7,6 +7,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
+#include "effects/sparks.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ void HazardBullet(Bullet& b, const HazardLook& look) {
     b.phase = static_cast<std::uint8_t>(Random() & 7);  // a volley's orbs do not pulse in step
     b.status |= Initialized;
   }
+  // Two frames per column; the ninth step shows the first column again and restarts the pulse.
   int column = 0;
-  if (b.phase < 2) {
-    column = 0;
-  } else if (b.phase < 4) {
-    column = 1;
-  } else if (b.phase < 6) {
-    column = 2;
-  } else if (b.phase < 8) {
-    column = 3;
+  if (b.phase < 8) {
+    column = b.phase / 2;
   } else {
     b.phase = 0;
   }
@@ -52,16 +48,6 @@ void HazardBullet(Bullet& b, const HazardLook& look) {
       b.y > PlayfieldCenterY + halfH + 10 || b.y < PlayfieldCenterY - halfH - 10) {
     ClearBullet(b);
   }
-}
-
-int SparkColumn(int n) {
-  if (n < 2) return 0;
-  if (n < 4) return 24;
-  if (n < 5) return 48;
-  if (n < 6) return 72;
-  if (n < 8) return 96;
-  if (n < 10) return 120;
-  return 144;
 }
 
 }  // namespace
@@ -89,8 +75,7 @@ void SparkShot(Bullet& b) {
   // The frame count lives in the byte that hazard bullets use for their damage.
   b.damage = static_cast<std::int8_t>(b.damage + 1);
   const int n = b.damage;
-  gdi::BitBlt(BackBuffer, b.x - 12, b.y - 12, 24, 24, SpriteSheet[7], SparkColumn(n), 24,
-              gdi::SrcPaint);
+  DrawSparkFrame(b.x, b.y, n, 24);
   if (n >= 12) {
     ClearBullet(b);
     return;

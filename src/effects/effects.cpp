@@ -11,20 +11,9 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/draw_objects.h"
+#include "effects/sparks.h"
 
 namespace {
-
-// Sprite-sheet-7 column for a spark of the given age: quick growth, a slower fade, then the last
-// frame held. Shared with SparkShot's timing.
-int SparkColumn(int n) {
-  if (n < 2) return 0;
-  if (n < 4) return 24;
-  if (n < 5) return 48;
-  if (n < 6) return 72;
-  if (n < 8) return 96;
-  if (n < 10) return 120;
-  return 144;
-}
 
 template <int Life>
 void Flare(Actor& a, double widthCap) {
@@ -87,8 +76,7 @@ void SparkBurst(Actor& a) {
   }
   a.counter0 = static_cast<std::uint16_t>(a.counter0 + 1);
   const int n = a.counter0;
-  gdi::BitBlt(BackBuffer, a.x - 12, a.y - 12, 24, 24, SpriteSheet[7], SparkColumn(n), 0,
-              gdi::SrcPaint);
+  DrawSparkFrame(a.x, a.y, n, 0);
   if (n >= 12) {
     ClearActor(a);
     return;

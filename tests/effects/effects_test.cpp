@@ -10,6 +10,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
+#include "effects/bullets.h"
 #include "effects/draw_objects.h"
 #include "effects/effects.h"
 #include "effects/probe.h"
@@ -156,6 +157,36 @@ TEST_F(EffectsTest, SparkBurstShowsItsFramesCentredOnItsPoint) {
   const auto drawn = probe_->Pixels();
   EXPECT_GT(probe_->LitIn(drawn, 188, 188, 212, 212), 0);
   EXPECT_EQ(probe_->LitIn(drawn, 188, 188, 212, 212), probe_->Lit(drawn));
+}
+
+TEST_F(EffectsTest, SparksAndSparkShotsShareTheirFrameTiming) {
+  // Sheet-7 column of drawn frame n = 1..12: quick growth, a slower fade, the last frame held.
+  const int columns[12] = {0, 24, 24, 48, 72, 96, 96, 120, 120, 144, 144, 144};
+  Actor& spark = Spawn(SparkBurst, 300, 200);
+  Bullet* shot = SpawnBullet(SparkShot);
+  ASSERT_NE(shot, nullptr);
+  shot->x = 500;
+  shot->y = 400;
+  shot->vx = 12;
+  shot->vy = -3;
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    const int sparkX = spark.x, sparkY = spark.y;
+    probe_->Clear();
+    RunOnce(spark);
+    auto drawn = probe_->Pixels();
+    EXPECT_GT(probe_->Lit(drawn), 0);
+    EXPECT_EQ(drawn, probe_->SheetCopy(sparkX - 12, sparkY - 12, 24, 24, 7, columns[n - 1], 0));
+
+    const int shotX = shot->x, shotY = shot->y;
+    probe_->Clear();
+    RunOnce(*shot);
+    drawn = probe_->Pixels();
+    EXPECT_GT(probe_->Lit(drawn), 0);
+    EXPECT_EQ(drawn, probe_->SheetCopy(shotX - 12, shotY - 12, 24, 24, 7, columns[n - 1], 24));
+  }
+  EXPECT_EQ(spark.behavior, nullptr);
+  EXPECT_EQ(shot->behavior, nullptr);
 }
 
 // Flares -----------------------------------------------------------------------------------------
