@@ -8,6 +8,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
+#include "effects/draw_objects.h"
 #include "player/angel.h"
 
 const char AttackNames[AttackNameCount][12] = {
@@ -62,21 +63,22 @@ struct BannerFont {
 constexpr BannerFont TitleFont = {20, 14, gdi::FfModern | gdi::FixedPitch, "MSGOTHIC"};
 constexpr BannerFont NameFont = {16, 20, gdi::FfRoman | gdi::VariablePitch, "MSMINCHO"};
 
-// Both banners share the glide: wind-up off screen, in, slow crawl left of centre, out fading.
-void RunBanner(Actor& a, const BannerFont& style, const char* text) {
-  gdi::Obj font = gdi::CreateFont(style.height, style.width, 0, 0, gdi::FwMedium, true, false,
-                                  false, gdi::ShiftJisCharset, gdi::OutTtPrecis,
-                                  gdi::ClipTtAlways, gdi::ProofQuality, style.pitchAndFamily,
-                                  style.face);
-  gdi::Obj oldFont = gdi::SelectObject(BackBuffer, font);
+// The text in this copy's shade of grey, at its top-left corner.
+void DrawBannerText(const Actor& a, const BannerFont& style, const char* text) {
+  const ScopedObject font(
+      BackBuffer, gdi::CreateFont(style.height, style.width, 0, 0, gdi::FwMedium, true, false,
+                                  false, gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways,
+                                  gdi::ProofQuality, style.pitchAndFamily, style.face));
   int g = static_cast<int>(a.counter2) - static_cast<int>(a.param);
   if (g < 0) g = 0;
   g &= 255;
   gdi::SetTextColor(BackBuffer, gdi::Rgb(g, g, g));
   gdi::TextOut(BackBuffer, a.x, a.y, text, static_cast<int>(std::strlen(text)));
-  gdi::SelectObject(BackBuffer, oldFont);
-  gdi::DeleteObject(font);
+}
 
+// Both banners share the glide: wind-up off screen, in, slow crawl left of centre, out fading.
+void RunBanner(Actor& a, const BannerFont& style, const char* text) {
+  DrawBannerText(a, style, text);
   if (a.x > PlayfieldCenterX - 200 && a.x < PlayfieldCenterX - 50) {
     if (a.vx > 1) a.vx -= 1;
     a.counter1 = 1;

@@ -6,6 +6,7 @@
 #include "actors/state.h"
 #include "bosses/torso/torso.h"
 #include "display/display.h"
+#include "effects/draw_objects.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(SwoopHawk);
@@ -36,10 +37,9 @@ constexpr Vertex Figure[5][3] = {
 };
 
 void DrawHawk(const Actor& h) {
-  const gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, gdi::PaletteIndex(131));
-  const gdi::Obj brush = gdi::CreateSolidBrush(gdi::PaletteIndex((h.counter1 & 1) ? 96 : 47));
-  const gdi::Obj oldPen = gdi::SelectObject(BackBuffer, pen);
-  const gdi::Obj oldBrush = gdi::SelectObject(BackBuffer, brush);
+  const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, gdi::PaletteIndex(131)));
+  const ScopedObject brush(BackBuffer,
+                           gdi::CreateSolidBrush(gdi::PaletteIndex((h.counter1 & 1) ? 96 : 47)));
   for (const auto& triangle : Figure) {
     gdi::Point points[3];
     for (int i = 0; i < 3; ++i) {
@@ -49,10 +49,6 @@ void DrawHawk(const Actor& h) {
     }
     gdi::Polygon(BackBuffer, points, 3);
   }
-  if (oldPen != nullptr) gdi::SelectObject(BackBuffer, oldPen);
-  if (oldBrush != nullptr) gdi::SelectObject(BackBuffer, oldBrush);
-  gdi::DeleteObject(pen);
-  gdi::DeleteObject(brush);
 }
 
 void Turn(Actor& h, int degrees) { h.counter0 = static_cast<std::uint16_t>(h.counter0 + degrees); }
