@@ -2,7 +2,7 @@
 """End-to-end tests of the Linux saver: each case starts its own X server (Xvfb), runs the real
 program in it, sends real input with xdotool and looks at screenshots taken with ImageMagick.
 
-    e2e.py --saver build/bin/vexillantine CASE [CASE...]
+    e2e.py --saver build/bin/vexillantine [CASE...]    all cases when none is named
     e2e.py --list
 """
 
@@ -78,8 +78,13 @@ class XServer:
         check(len(raw) == WIDTH * HEIGHT * 3, f"screenshot has {len(raw)} bytes")
         return raw
 
-    def save_screenshot(self, path):
-        self.run("import", "-window", "root", path)
+    def save_screenshot(self, path, crop=None):
+        """A PNG of the screen, or of the part crop = (left, top, width, height) of it."""
+        args = ["import", "-window", "root"]
+        if crop:
+            left, top, width, height = crop
+            args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+        self.run(*args, path)
 
     def windows(self, name):
         """Ids of visible windows whose title matches name (a regular expression)."""
@@ -198,8 +203,6 @@ def case_playfield_centred(server, saver):
     s = start_saver(server, saver)
     time.sleep(0.5)
     raw = server.screenshot()
-    if os.environ.get("VEX_E2E_SHOTS"):
-        server.save_screenshot(os.path.join(os.environ["VEX_E2E_SHOTS"], "saver.png"))
     check(outside_is_black(raw, PLAYFIELD), "something was drawn outside the 400 x 600 playfield")
     lit = lit_pixels(raw, *PLAYFIELD)
     check(lit > 500, f"only {lit} pixels lit inside the playfield")
@@ -321,6 +324,10 @@ INFO_TITLE = "^Vexillantine Ver_1.21$"
 STAFF_TITLE = "^Vexillantine [^V].+$"
 
 
+# Both dialogs are centred on the screen; this takes them with a margin of black.
+DIALOG_CROP = (WIDTH // 2 - 180, HEIGHT // 2 - 130, 360, 260)
+
+
 def dialog_is_drawn(server):
     raw = server.screenshot()
     # The dialog sits in the middle of the black screen.
@@ -349,20 +356,15 @@ def case_dialog_enter_closes(server, saver):
 
 
 def case_staff_dialog(server, saver):
-    shots = os.environ.get("VEX_E2E_SHOTS")
     d = Saver(server, saver)
     server.wait_for_window(INFO_TITLE)
     time.sleep(0.3)
-    if shots:
-        server.save_screenshot(os.path.join(shots, "information-dialog.png"))
     for attempt in range(2):
         # Tab moves the focus from "→ EXIT" to "Staff", where it stays when the staff dialog
         # closes; Enter presses the focused button.
         server.xdotool("key", *(["Tab", "Return"] if attempt == 0 else ["Return"]))
         server.wait_for_window(STAFF_TITLE)
         time.sleep(0.3)
-        if shots and attempt == 0:
-            server.save_screenshot(os.path.join(shots, "staff-dialog.png"))
         server.xdotool("key", "Escape")
         deadline = time.monotonic() + 2
         while server.windows(STAFF_TITLE):
