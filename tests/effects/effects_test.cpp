@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +283,46 @@ TEST_F(EffectsTest, ShardColourSets) {
     const std::set<std::uint32_t> grey = {Rgb32(200, 200, 200), Rgb32(150, 150, 150)};
     const std::set<std::uint32_t> cyan = {Rgb32(125, 250, 250), Rgb32(100, 200, 200)};
     EXPECT_EQ(colours, param == 0 ? grey : cyan) << "param " << param;
+  }
+}
+
+TEST_F(EffectsTest, ShardTurnsAndPullsInItsCornersHalfOfThemTheOtherWay) {
+  // (age, base angle, colour set): the corners at (b - 90, 2(10 - a)), (b + 30, max(0, 10 +
+  // (-1 - a)/2)) and (b + 150, 20 - a) with b = 20a + base; an even base angle trades sine and cosine.
+  const struct {
+    int age, base, param;
+  } cases[] = {{0, 37, 0}, {0, 38, 0}, {3, 201, 1}, {3, 200, 1}, {14, 91, 0}, {14, 90, 0}, {20, 255, 0}};
+  const int x = 300, y = 250;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "age " << c.age << " base " << c.base);
+    Actor& a = Spawn(ShardBurst, x, y);
+    a.status = Initialized;
+    a.counter0 = static_cast<std::uint16_t>(c.age);
+    a.counter1 = 200;
+    a.counter2 = static_cast<std::uint16_t>(c.base);
+    a.param = static_cast<std::uint16_t>(c.param);
+    probe_->Clear();
+    RunOnce(a);
+    const auto drawn = probe_->Pixels();
+
+    const int b = 20 * c.age + c.base;
+    const int corners[3][2] = {{b - 90, 2 * (10 - c.age)},
+                               {b + 30, std::max(0, 10 + (-1 - c.age) / 2)},
+                               {b + 150, 20 - c.age}};
+    std::vector<gdi::Point> points;
+    for (const auto& corner : corners) {
+      const double theta = corner[0] * DegToRad;
+      const int cosPart = trunc_i(corner[1] * std::cos(theta));
+      const int sinPart = trunc_i(corner[1] * std::sin(theta));
+      points.push_back(c.base % 2 == 1 ? gdi::Point{x + cosPart, y + sinPart}
+                                       : gdi::Point{x + sinPart, y + cosPart});
+    }
+    probe_->Clear();
+    probe_->FillPolygon(points, c.param == 0 ? gdi::Rgb(200, 200, 200) : gdi::Rgb(100, 200, 200));
+    const auto expected = probe_->Pixels();
+    EXPECT_GT(probe_->Lit(expected), 0);
+    EXPECT_EQ(drawn, expected);
+    ClearActor(a);
   }
 }
 

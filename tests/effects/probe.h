@@ -65,6 +65,20 @@ class BackBufferProbe {
 
   int Lit(const std::vector<std::uint32_t>& pixels) const { return LitIn(pixels, 0, 0, width_, height_); }
 
+  // Fills a polygon and outlines it with a 1-pixel pen, both in one colour, as the feather and
+  // shard effects draw theirs.
+  void FillPolygon(const std::vector<gdi::Point>& points, gdi::ColorRef color) const {
+    gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, color);
+    gdi::Obj brush = gdi::CreateSolidBrush(color);
+    gdi::Obj previousPen = gdi::SelectObject(BackBuffer, pen);
+    gdi::Obj previousBrush = gdi::SelectObject(BackBuffer, brush);
+    gdi::Polygon(BackBuffer, points.data(), static_cast<int>(points.size()));
+    gdi::SelectObject(BackBuffer, previousBrush);
+    gdi::SelectObject(BackBuffer, previousPen);
+    gdi::DeleteObject(brush);
+    gdi::DeleteObject(pen);
+  }
+
   // What a plain OR-copy of a sheet region looks like on a clean back buffer; left clean again.
   std::vector<std::uint32_t> SheetCopy(int x, int y, int w, int h, int sheet, int sx, int sy) const {
     Clear();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "actors/pools.h"
 #include "actors/state.h"
@@ -419,6 +421,44 @@ TEST_F(ShotsTest, HitDebrisSwingsFromItsStartAndFeatherColours) {
     for (std::uint32_t p : probe_->Pixels())
       if (p != 0) colours.insert(p);
     EXPECT_EQ(colours, (std::set<std::uint32_t>{Rgb32(230, 230, 230), Rgb32(190, 190, 190)}));
+    ClearActor(d);
+  }
+}
+
+TEST_F(ShotsTest, HitDebrisTiltsWithItsSwingBeforeTheSwingMoves) {
+  // The feather and its quill as (angle offset, radius), turned by 5 x vx + base degrees, where vx
+  // is the swing value the frame starts with.
+  const int feather[8][2] = {{0, 25}, {30, 15}, {60, 7}, {110, 10}, {150, 10}, {180, 12}, {250, 8}, {-30, 18}};
+  const int quill[5][2] = {{180, 25}, {185, 10}, {-5, 15}, {0, 20}, {150, 4}};
+  const struct {
+    int vx, base, swingDown;
+  } cases[] = {{0, 0, 0}, {2, 180, 0}, {-7, 0, 1}, {11, 180, 1}, {-11, 0, 0}};
+  const int x = cx_, y = cy_;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "vx " << c.vx << " base " << c.base);
+    Actor& d = Spawn(HitDebris, x, y);
+    d.status = Initialized;
+    d.vx = c.vx;
+    d.counter2 = static_cast<std::uint16_t>(c.base);
+    d.word0 = c.swingDown;
+    probe_->Clear();
+    RunOnce(d);
+    const auto drawn = probe_->Pixels();
+
+    const int turn = 5 * c.vx + c.base;
+    auto shape = [&](const auto& table) {
+      std::vector<gdi::Point> points;
+      for (const auto& p : table) {
+        const double theta = (turn + p[0]) * DegToRad;
+        points.push_back({x + trunc_i(p[1] * std::cos(theta)), y + trunc_i(p[1] * std::sin(theta))});
+      }
+      return points;
+    };
+    probe_->Clear();
+    probe_->FillPolygon(shape(feather), gdi::Rgb(230, 230, 230));
+    probe_->FillPolygon(shape(quill), gdi::Rgb(190, 190, 190));
+    EXPECT_EQ(drawn, probe_->Pixels());
+    EXPECT_EQ(d.vx, c.swingDown ? c.vx - 1 : c.vx + 1);
     ClearActor(d);
   }
 }
