@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "effects/effects.h"
@@ -254,6 +255,53 @@ TEST_F(EntranceTest, EachRoundsBossImageAtTheEffectsOwnPlace) {
     }
     EXPECT_EQ(astray, 0);
     EXPECT_EQ(imaged > 0, !c.image.empty());
+  }
+}
+
+TEST_F(EntranceTest, SlashesCrossTheFigureCentreWithoutTheDrop) {
+  // Call 82: the hexagon is in its blink and not filled, so only the slashes and the boss image
+  // show. The figure has turned 870 degrees to 150 and stands at full size.
+  struct Case {
+    int round;
+    int dx, dy, radius;
+    bool torsoImage;  // round 0 shows the torso; round 1 shows none
+  };
+  for (const Case& c : {Case{0, 0, 0, 120, true}, Case{1, 200, 0, 140, false}}) {
+    SCOPED_TRACE(c.round);
+    ClearPools();
+    Actor& a = Spawn(c.round);
+    const auto drawn = DrawUpTo(a, 82);
+    ASSERT_EQ(a.hp, 870);
+
+    const int cx = PlayfieldCenterX + c.dx;
+    const int cy = PostY() + c.dy;
+    auto end = [&](int rho, int degrees) {
+      const double t = (870 + degrees) * 0.017453277777777776;
+      return gdi::Point{cx + static_cast<int>(rho * std::cos(t)),
+                        cy + static_cast<int>(rho * std::sin(t))};
+    };
+    const int r = c.radius;
+    const gdi::Point ends[3][2] = {{end(r - 30, -60), end(r - 50, 120)},
+                                   {end(r - 60, 40), end(r - 60, 200)},
+                                   {end(r - 125, 120), end(r - 80, 85)}};
+    ClearBackBuffer();
+    gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 12, gdi::Rgb(125, 230, 230));
+    gdi::Obj old = gdi::SelectObject(BackBuffer, pen);
+    for (const auto& e : ends) {
+      gdi::MoveToEx(BackBuffer, e[0].x, e[0].y, nullptr);
+      gdi::LineTo(BackBuffer, e[1].x, e[1].y);
+    }
+    gdi::SelectObject(BackBuffer, old);
+    gdi::DeleteObject(pen);
+    if (c.torsoImage) {
+      gdi::BitBlt(BackBuffer, PlayfieldCenterX - 29, PostY() - 29, 58, 76, SpriteSheet[17], 0, 0,
+                  gdi::SrcPaint);
+    }
+    const auto expected = BackBufferPixels();
+    int differ = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differ += drawn[i] != expected[i];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Find(drawn, FullBrush).count, 0) << "no hexagon on this call";
   }
 }
 
