@@ -1,16 +1,20 @@
 // Bit-block transfers: BitBlt and StretchBlt with SRCCOPY, SRCAND, SRCPAINT and BLACKNESS.
 //
-// Geometry, decided once per call before any pixel is touched:
-// - A rectangle given as (x, width) covers the columns from min(x, x + width) up to, not
-//   including, max(x, x + width); a negative width on one side only mirrors. So a destination at x
-//   with width -96 covers x - 96 .. x - 1, and its column x - 1 shows source column 0.
-// - Stretching is nearest pixel, sampled at pixel centres: destination column k (counted from the
-//   destination's mirrored-or-not start) takes source column floor((2k + 1) * sw / (2 * dw)),
-//   in exact integer arithmetic. A 1:1 transfer is the identity; a 2x enlargement repeats every column
-//   twice; a 2:1 reduction keeps columns 1, 3, 5 ...; dropped pixels are not combined.
+// Geometry, decided once per call before any pixel is touched, as the platform does it:
+// - A rectangle given as (x, width) covers x .. x + width - 1, or for a negative width
+//   x + width + 1 .. x: the extent counts from the given pixel in the direction of its sign. A
+//   transfer walks destination and source from their given pixels, so a negative extent on one
+//   side only mirrors. A mirrored copy at x with width -96 covers x - 95 .. x, and its column x
+//   shows the first source column.
+// - Stretching keeps one source pixel per destination pixel, dropping the rest (never combining
+//   them). Destination step k of D takes source step floor((2kS + S - 1) / 2D) of S when
+//   enlarging (the source pixel under the destination pixel's centre, an exact boundary taking
+//   the earlier one) and floor((2kS + D) / 2D) when reducing (the first source pixel whose centre
+//   falls in the destination pixel). 1:1 is the identity, 2x repeats every pixel twice, 2:1 keeps
+//   steps 0, 2, 4 ...
 // - The destination is clipped to its surface first, so only visible pixels are mapped, however
-//   large the destination. Destination pixels whose source lies outside the source bitmap are
-//   left unchanged.
+//   large the destination; exact integer arithmetic throughout. Destination pixels whose source
+//   lies outside the source bitmap are left unchanged.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -43,37 +47,45 @@ inline void Combine(T& d, T s) {
     d = static_cast<T>(d | s);
 }
 
-// One axis of a transfer after clipping: destination indexes [first, last) are visible and have a
-// source inside the bitmap; Source(i) gives the source index of destination index i.
+// One axis of a transfer. The transfer walks the destination from its starting pixel and the
+// source from its own, each in the direction of its extent's sign; destination step k takes
+// source step Offset(k). After clipping, destination indexes [first, last) are visible and have
+// a source inside the bitmap.
 struct Axis {
-  std::int64_t start;    // destination index of the rectangle's first column or row
+  std::int64_t start;    // lowest destination index covered
   std::int64_t dstSize;  // |destination extent|
-  std::int64_t srcStart;
+  std::int64_t srcLow;   // lowest source index covered
   std::int64_t srcSize;  // |source extent|
-  bool flip;
+  int dstDir, srcDir;    // +1 or -1: the directions of the two walks
+  bool flip;             // the walks run opposite ways: a mirror image
+  std::int64_t bias;
   int first = 0, last = 0;
 
-  std::int64_t Source(int i) const {
-    std::int64_t k = i - start;
-    if (flip) k = dstSize - 1 - k;
+  std::int64_t Offset(std::int64_t k) const {
     // Extents near the int range overflow 64 bits in the product.
-    const __int128 scaled = static_cast<__int128>(2 * k + 1) * srcSize / (2 * dstSize);
-    return srcStart + static_cast<std::int64_t>(scaled);
+    return static_cast<std::int64_t>((static_cast<__int128>(2 * srcSize) * k + bias) / (2 * dstSize));
+  }
+  std::int64_t Source(int i) const {
+    const std::int64_t u = i - start;
+    const std::int64_t k = dstDir > 0 ? u : dstSize - 1 - u;
+    const std::int64_t o = Offset(k);
+    return srcDir > 0 ? srcLow + o : srcLow + srcSize - 1 - o;
   }
 
   // Source(i) for every i in [first, last), stepped without a division per index.
   void Map(int* out) const {
     const int n = last - first;
     if (n <= 0) return;
-    // k runs upward from kFirst; mirrored, the output is written from its far end.
-    const std::int64_t kFirst = flip ? dstSize - 1 - (last - 1 - start) : first - start;
-    const __int128 num = static_cast<__int128>(2 * kFirst + 1) * srcSize;
+    const std::int64_t u0 = first - start;
+    const std::int64_t kLow = dstDir > 0 ? u0 : dstSize - 1 - (u0 + n - 1);
+    const __int128 num = static_cast<__int128>(2 * srcSize) * kLow + bias;
     const std::int64_t den = 2 * dstSize;
     std::int64_t q = static_cast<std::int64_t>(num / den);
     std::int64_t r = static_cast<std::int64_t>(num % den);
     const std::int64_t stepQ = (2 * srcSize) / den, stepR = (2 * srcSize) % den;
     for (int j = 0; j < n; ++j) {
-      out[flip ? n - 1 - j : j] = static_cast<int>(srcStart + q);
+      const std::int64_t v = srcDir > 0 ? srcLow + q : srcLow + srcSize - 1 - q;
+      out[dstDir > 0 ? j : n - 1 - j] = static_cast<int>(v);
       q += stepQ;
       r += stepR;
       if (r >= den) {
@@ -96,7 +108,7 @@ bool Clip(Axis& a, int dstLimit, int srcLimit) {
     const std::int64_t s = a.Source(i);
     return s >= 0 && s < srcLimit;
   };
-  if (a.srcStart >= 0 && a.srcStart + a.srcSize <= srcLimit) return true;
+  if (a.srcLow >= 0 && a.srcLow + a.srcSize <= srcLimit) return true;
   // Binary search each end of the run; the visible range may be long (huge stretches).
   const bool rising = !a.flip;
   auto before = [&](int i) {  // true while i lies before the run
@@ -128,11 +140,14 @@ bool Clip(Axis& a, int dstLimit, int srcLimit) {
 
 Axis MakeAxis(int pos, int size, int srcPos, int srcSize) {
   Axis a{};
-  a.start = size < 0 ? std::int64_t{pos} + size : pos;
+  a.dstDir = size < 0 ? -1 : 1;
+  a.srcDir = srcSize < 0 ? -1 : 1;
   a.dstSize = size < 0 ? -std::int64_t{size} : size;
-  a.srcStart = srcSize < 0 ? std::int64_t{srcPos} + srcSize : srcPos;
   a.srcSize = srcSize < 0 ? -std::int64_t{srcSize} : srcSize;
-  a.flip = (size < 0) != (srcSize < 0);
+  a.start = size < 0 ? std::int64_t{pos} + size + 1 : pos;
+  a.srcLow = srcSize < 0 ? std::int64_t{srcPos} + srcSize + 1 : srcPos;
+  a.flip = a.dstDir != a.srcDir;
+  a.bias = a.dstSize >= a.srcSize ? a.srcSize - 1 : a.dstSize;
   return a;
 }
 
@@ -210,10 +225,10 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   Surface* d = sw::Target(dst);
   if (!d) return false;
   if (rop == Blackness) {
-    const std::int64_t x0 = std::min<std::int64_t>(x, std::int64_t{x} + w);
-    const std::int64_t x1 = std::max<std::int64_t>(x, std::int64_t{x} + w);
-    const std::int64_t y0 = std::min<std::int64_t>(y, std::int64_t{y} + h);
-    const std::int64_t y1 = std::max<std::int64_t>(y, std::int64_t{y} + h);
+    const std::int64_t x0 = w < 0 ? std::int64_t{x} + w + 1 : x;
+    const std::int64_t x1 = w < 0 ? std::int64_t{x} + 1 : std::int64_t{x} + w;
+    const std::int64_t y0 = h < 0 ? std::int64_t{y} + h + 1 : y;
+    const std::int64_t y1 = h < 0 ? std::int64_t{y} + 1 : std::int64_t{y} + h;
     const int cx0 = static_cast<int>(std::max<std::int64_t>(x0, 0));
     const int cx1 = static_cast<int>(std::min<std::int64_t>(x1, d->width));
     const int cy0 = static_cast<int>(std::max<std::int64_t>(y0, 0));

@@ -177,15 +177,15 @@ TEST(StretchBlt, NearestPixelMapping) {
   } cases[] = {
       {"identity", 4, 0, 4, 0, 4, 4, V{0, 1, 2, 3}},
       {"double", 2, 0, 4, 0, 2, 4, V{0, 0, 1, 1}},
-      {"halve keeps odd columns", 4, 0, 2, 0, 4, 2, V{1, 3}},
+      {"halve keeps even columns", 4, 0, 2, 0, 4, 2, V{0, 2}},
       {"three to two", 3, 0, 2, 0, 3, 2, V{0, 2}},
-      {"two to three", 2, 0, 3, 0, 2, 3, V{0, 1, 1}},
-      {"mirror covers x+w .. x-1", 4, 4, -4, 0, 4, 5, V{3, 2, 1, 0, -1}},
-      {"mirror stretched", 2, 4, -4, 0, 2, 4, V{1, 1, 0, 0}},
-      {"negative source width mirrors too", 4, 0, 4, 4, -4, 4, V{3, 2, 1, 0}},
-      {"both negative do not mirror", 4, 4, -4, 4, -4, 4, V{0, 1, 2, 3}},
-      {"mirror clipped left", 4, 2, -4, 0, 4, 3, V{1, 0, -1}},
-      {"mirrored source one past the sheet", 3, 3, -3, 1, 3, 3, V{-1, 2, 1}},
+      {"two to three, a boundary taking the earlier pixel", 2, 0, 3, 0, 2, 3, V{0, 0, 1}},
+      {"mirror covers x+w+1 .. x", 4, 4, -4, 0, 4, 5, V{-1, 3, 2, 1, 0}},
+      {"mirror stretched", 2, 3, -4, 0, 2, 4, V{1, 1, 0, 0}},
+      {"negative source width mirrors too", 4, 0, 4, 3, -4, 4, V{3, 2, 1, 0}},
+      {"both negative do not mirror", 4, 3, -4, 3, -4, 4, V{0, 1, 2, 3}},
+      {"mirror clipped left", 4, 1, -4, 0, 4, 3, V{1, 0, -1}},
+      {"mirrored source one past the sheet", 3, 2, -3, 1, 3, 3, V{-1, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,16 +193,18 @@ TEST(StretchBlt, NearestPixelMapping) {
   }
 }
 
-TEST(StretchBlt, EveryColumnFollowsTheCentreSamplingRule) {
+TEST(StretchBlt, EveryColumnFollowsTheMappingRule) {
   for (int srcW = 1; srcW <= 12; ++srcW)
     for (int dstW = 1; dstW <= 40; ++dstW)
       for (bool mirror : {false, true}) {
         SCOPED_TRACE(std::to_string(srcW) + " -> " + std::to_string(dstW) + (mirror ? " mirrored" : ""));
         const std::vector<int> got =
-            Columns(srcW, mirror ? dstW : 0, mirror ? -dstW : dstW, 0, srcW, dstW);
+            Columns(srcW, mirror ? dstW - 1 : 0, mirror ? -dstW : dstW, 0, srcW, dstW);
         for (int i = 0; i < dstW; ++i) {
           const int k = mirror ? dstW - 1 - i : i;
-          ASSERT_EQ(got[static_cast<std::size_t>(i)], (2 * k + 1) * srcW / (2 * dstW)) << i;
+          const int want = dstW >= srcW ? (2 * k * srcW + srcW - 1) / (2 * dstW)
+                                        : (2 * k * srcW + dstW) / (2 * dstW);
+          ASSERT_EQ(got[static_cast<std::size_t>(i)], want) << i;
         }
       }
 }
@@ -214,7 +216,7 @@ TEST(StretchBlt, MirroredSpriteIsTheExactReverse) {
   Sheet sheet(dib);
   Canvas plain(10, 6), mirrored(10, 6);
   gdi::StretchBlt(plain.dc(), 0, 0, 10, 6, sheet.dc(), 0, 0, 5, 3, gdi::SrcCopy);
-  gdi::StretchBlt(mirrored.dc(), 10, 0, -10, 6, sheet.dc(), 0, 0, 5, 3, gdi::SrcCopy);
+  gdi::StretchBlt(mirrored.dc(), 9, 0, -10, 6, sheet.dc(), 0, 0, 5, 3, gdi::SrcCopy);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 10; ++x) EXPECT_EQ(mirrored.at(x, y), plain.at(9 - x, y)) << x << "," << y;
 }
@@ -253,7 +255,7 @@ TEST(StretchBlt, ThirtyTwoBitSourceStretchAndMirror) {
   Canvas from(2, 1), to(4, 1);
   from.set(0, 0, Px(1, 2, 3));
   from.set(1, 0, Px(4, 5, 6));
-  gdi::StretchBlt(to.dc(), 4, 0, -4, 1, from.dc(), 0, 0, 2, 1, gdi::SrcCopy);
+  gdi::StretchBlt(to.dc(), 3, 0, -4, 1, from.dc(), 0, 0, 2, 1, gdi::SrcCopy);
   EXPECT_EQ(to.at(0, 0), Px(4, 5, 6));
   EXPECT_EQ(to.at(1, 0), Px(4, 5, 6));
   EXPECT_EQ(to.at(2, 0), Px(1, 2, 3));
@@ -263,11 +265,13 @@ TEST(StretchBlt, ThirtyTwoBitSourceStretchAndMirror) {
 TEST(Blackness, FillsNormalisedRectangleAndNeedsNoSource) {
   Canvas to(4, 4);
   to.Fill(0xFFFFFF);
-  EXPECT_TRUE(gdi::StretchBlt(to.dc(), 3, 3, -2, -2, nullptr, 0, 0, 0, 0, gdi::Blackness));
+  // Counted from the given pixel: x + w + 1 .. x.
+  EXPECT_TRUE(gdi::StretchBlt(to.dc(), 2, 2, -2, -2, nullptr, 0, 0, 0, 0, gdi::Blackness));
   EXPECT_EQ(to.Count(0xFFFFFF), 4);
   EXPECT_EQ(to.at(1, 1), 0u);
   EXPECT_EQ(to.at(2, 2), 0u);
   EXPECT_EQ(to.at(3, 3), 0xFFFFFFu);
+  EXPECT_EQ(to.at(0, 0), 0xFFFFFFu);
 }
 
 }  // namespace
