@@ -353,7 +353,7 @@ TEST_F(AngelTest, FacesTheViewerUpToSpeedThreeAndTurnsBeyond) {
   for (int row = 0; row < 92; ++row)
     for (int i = 0; i < 96; ++i) {
       const std::uint32_t l = left[row * w + (52 - 50 + i)];
-      const std::uint32_t r = right[row * w + (52 + 49 - i)];
+      const std::uint32_t r = right[row * w + (52 + 50 - i)];
       ASSERT_EQ(l, r) << "row " << row << " column " << i;
       compared += l != 0;
     }
