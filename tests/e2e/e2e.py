@@ -53,6 +53,11 @@ class XServer:
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # For sanitizer builds of the saver; ignored by the others.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        options = [o for o in [os.environ.get("LSAN_OPTIONS", "")] if o]
+        self.env["LSAN_OPTIONS"] = ":".join(options + [f"suppressions={supp}",
+                                                       "print_suppressions=0"])
 
     def close(self):
         self.process.terminate()
