@@ -109,7 +109,7 @@ void ChangeRound(Actor& d) {
   }
   SpawnBullet(RoundClear);
 
-  const int next = CurrentRound() == 4 ? 0 : CurrentRound() + 1;
+  const int next = (CurrentRound() + 1) % 5;
   for (const BossSpawn& spawn : Rounds[next].spawns) {
     if (spawn.behavior == nullptr) continue;
     if (Actor* boss = SpawnActor(spawn.behavior)) {
