@@ -86,11 +86,12 @@ class Win32Host final : public shell::Host {
   }
 
   int RunMessageLoop() override {
-    MSG msg;
+    MSG msg{};
     for (;;) {
       WaitForWork();
       BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-      if (got == 0 || got == -1) break;
+      if (got == -1) return 0;
+      if (got == 0) break;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
       InvalidateRect(Window, nullptr, FALSE);
