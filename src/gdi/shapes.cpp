@@ -12,8 +12,9 @@
 //   and the point's top-left pixel corner for even w, so a dot covers x - w/2 .. x + (w - 1)/2.
 //   A pixel belongs to the stroke when its centre lies within w/2 of the segment (edges
 //   included). A zero-length line is a round dot of diameter w.
-// Fill rules: a pixel is filled when its centre lies inside the shape (even-odd for polygons), so
-// a closed outline's right and bottom edges are left to the pen.
+// Fill rules: coordinates name pixels, so a polygon fills pixel (x, y) when the point (x, y) lies
+// inside it (even-odd), a point on a left or top edge counting as inside and one on a right or
+// bottom edge as outside; a closed outline's right and bottom edges are left to the pen.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -223,7 +224,7 @@ void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
   const int rowLo = std::max(minY, 0), rowHi = std::min(maxY, s.height);
   static thread_local std::vector<double> xs;
   for (int y = rowLo; y < rowHi; ++y) {
-    const double yc = y + 0.5;
+    const double yc = y;
     xs.clear();
     for (int i = 0; i < count; ++i) {
       const Point& a = pts[i];
@@ -237,7 +238,7 @@ void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const double l = std::ceil(xs[k] - 0.5), r = std::ceil(xs[k + 1] - 0.5);
+      const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
       const double cl = std::max(l, 0.0), cr = std::min(r, static_cast<double>(s.width));
       if (cl < cr) sw::Span(s, y, static_cast<int>(cl), static_cast<int>(cr), ink);
     }

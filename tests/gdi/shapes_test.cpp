@@ -253,6 +253,23 @@ TEST(Polygon, SquareFillsHalfOpenAndOutlineClosesIt) {
   }
 }
 
+TEST(Polygon, FillSamplesThePixelsOwnCoordinates) {
+  // Pixel (x, y) is in when the point (x, y) is: on a right triangle the hypotenuse's pixels
+  // count on the left of each row and not on the right.
+  Canvas canvas(12, 12);
+  const gdi::Point tri[] = {{0, 0}, {10, 0}, {0, 10}};
+  gdi::Obj oldPen = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(gdi::NullPen));
+  gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), gdi::GetStockObject(0));
+  gdi::Polygon(canvas.dc(), tri, 3);
+  gdi::SelectObject(canvas.dc(), oldPen);
+  gdi::SelectObject(canvas.dc(), oldBrush);
+  for (int y = 0; y < 12; ++y) {
+    int n = 0;
+    for (int x = 0; x < 12; ++x) n += canvas.at(x, y) != 0;
+    EXPECT_EQ(n, y < 10 ? 10 - y : 0) << y;
+  }
+}
+
 TEST(Polygon, AlternateFillLeavesTheStarsCentreOpen) {
   Canvas canvas(41, 41);
   // A five-pointed star drawn as one self-crossing outline.
