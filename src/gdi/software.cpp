@@ -15,14 +15,15 @@ namespace {
 using sw::Kind;
 
 // Every created, undeleted object and DC. Handles are checked against these before use, so a
-// stale or foreign handle fails the call as it would on the real system instead of corrupting memory.
+// stale or foreign handle fails the call as it would on the real system instead of corrupting
+// memory. Never destroyed, so that releases from other static destructors stay safe.
 std::unordered_set<const void*>& LiveObjects() {
-  static std::unordered_set<const void*> set;
-  return set;
+  static auto* set = new std::unordered_set<const void*>;
+  return *set;
 }
 std::unordered_set<const void*>& LiveDcs() {
-  static std::unordered_set<const void*> set;
-  return set;
+  static auto* set = new std::unordered_set<const void*>;
+  return *set;
 }
 
 int displayBits = 32;
@@ -71,8 +72,8 @@ struct Stock {
 };
 
 Stock& Stocks() {
-  static Stock s;
-  return s;
+  static auto* s = new Stock;
+  return *s;
 }
 
 Obj* SlotFor(Dc dc, Kind kind) {
