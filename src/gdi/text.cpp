@@ -281,7 +281,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   // Far beyond any size the screen can show: refuse rather than rasterise megapixel glyphs.
   if (emY > 4096 || std::abs(request.width) > 4096) return true;
   double emX = emY;
-  double half = emY * face->halfAdvanceUnits / upem;
+  double half = std::max(1.0, std::round(emY * face->halfAdvanceUnits / upem));  // whole pixels
   if (request.width != 0) {
     half = std::abs(request.width);
     emX = half * upem / face->halfAdvanceUnits;
