@@ -94,57 +94,43 @@ void Drain(Actor& a) {
 constexpr int GlowDelays[3] = {0, 2, 4};
 constexpr int DebrisDelays[3] = {0, 3, 6};
 
-// Applies the first hazard row that hits; true when one did.
+// Applies the hazard row of the first bit the record carries, in the table's order, when it
+// overlaps the player; true when it did.
 bool TakeActorHit(Actor& a, Actor& other) {
-  constexpr std::uint8_t order[] = {ContactHazard, ShotHazard, ShotHazardOnce, DrainHazard};
-  for (std::uint8_t bit : order) {
-    if (!(other.attrs & bit) || !Overlaps(a, other)) continue;
-    switch (bit) {
-      case ContactHazard:
-        Wound(a, 4, 20);
-        SpawnAroundPlayer(a, HitGlow, GlowDelays);
-        SpawnAroundPlayer(a, HitDebris, DebrisDelays);
-        break;
-      case ShotHazard:
-        Wound(a, other.tag, 20);
-        SpawnAroundPlayer(a, HitDebris, DebrisDelays);
-        break;
-      case ShotHazardOnce:
-        Wound(a, other.tag, 2);
-        SpawnAt(FlareSmall, other.x, other.y, 0);
-        SpawnAroundPlayer(a, HitDebris, DebrisDelays);
-        ClearActor(other);
-        break;
-      default:
-        Drain(a);
-        break;
-    }
-    return true;
+  const int bits = other.attrs & (ContactHazard | ShotHazard | ShotHazardOnce | DrainHazard);
+  if (bits == 0 || !Overlaps(a, other)) return false;
+  if (bits & ContactHazard) {
+    Wound(a, 4, 20);
+    SpawnAroundPlayer(a, HitGlow, GlowDelays);
+    SpawnAroundPlayer(a, HitDebris, DebrisDelays);
+  } else if (bits & ShotHazard) {
+    Wound(a, other.tag, 20);
+    SpawnAroundPlayer(a, HitDebris, DebrisDelays);
+  } else if (bits & ShotHazardOnce) {
+    Wound(a, other.tag, 2);
+    SpawnAt(FlareSmall, other.x, other.y, 0);
+    SpawnAroundPlayer(a, HitDebris, DebrisDelays);
+    ClearActor(other);
+  } else {
+    Drain(a);
   }
-  return false;
+  return true;
 }
 
 bool TakeBulletHit(Actor& a, Bullet& other) {
-  constexpr std::uint8_t order[] = {ShotHazard, ShotHazardOnce, DrainHazard};
-  for (std::uint8_t bit : order) {
-    if (!(other.attrs & bit) || !Overlaps(a, other)) continue;
-    switch (bit) {
-      case ShotHazard:
-        Wound(a, other.damage, other.damage);
-        SpawnHitDebrisNear(a);
-        break;
-      case ShotHazardOnce:
-        Wound(a, other.damage, 2);
-        SpawnHitDebrisNear(a);
-        ClearBullet(other);
-        break;
-      default:
-        Drain(a);
-        break;
-    }
-    return true;
+  const int bits = other.attrs & (ShotHazard | ShotHazardOnce | DrainHazard);
+  if (bits == 0 || !Overlaps(a, other)) return false;
+  if (bits & ShotHazard) {
+    Wound(a, other.damage, other.damage);
+    SpawnHitDebrisNear(a);
+  } else if (bits & ShotHazardOnce) {
+    Wound(a, other.damage, 2);
+    SpawnHitDebrisNear(a);
+    ClearBullet(other);
+  } else {
+    Drain(a);
   }
-  return false;
+  return true;
 }
 
 void TestHazards(Actor& a) {

@@ -306,6 +306,40 @@ TEST_F(AngelTest, LowerSlotWinsAndTheFirstBitDecides) {
   }
 }
 
+TEST_F(AngelTest, BulletsTooTheLowerSlotWinsAndTheFirstBitDecides) {
+  const struct {
+    const char* name;
+    int slotA;
+    std::uint8_t bitsA;
+    int damageA;
+    int slotB;
+    std::uint8_t bitsB;
+    int damageB;
+    int lifeLost, phase;
+    bool aCleared;
+  } cases[] = {
+      {"lower slot", 5, ShotHazard, 3, 9, ShotHazard, 5, 3, 3, false},
+      {"lower slot, drain above", 5, ShotHazardOnce, 4, 9, DrainHazard, 1, 4, 2, true},
+      {"shot before once in one bullet", 5, ShotHazard | ShotHazardOnce, 3, 118, 0, 0, 3, 3, false},
+      {"once before drain in one bullet", 5, ShotHazardOnce | DrainHazard, 6, 118, 0, 0, 6, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    player_->hp = 100;
+    player_->phase = 0;
+    player_->status = 0;
+    Bullet& a = BulletHazard(c.slotA, c.bitsA, c.damageA);
+    BulletHazard(c.slotB, c.bitsB, c.damageB);
+    RunOnce(*player_);
+    EXPECT_EQ(player_->hp, 100 - c.lifeLost);
+    EXPECT_EQ(player_->phase, c.phase);
+    EXPECT_EQ(a.behavior == nullptr, c.aCleared);
+    for (Bullet& b : BulletPool) ClearBullet(b);
+    for (Actor& other : ActorPool)
+      if (&other != player_) ClearActor(other);
+  }
+}
+
 TEST_F(AngelTest, AContactHitShieldsFromBulletsButADrainDoesNot) {
   Hazard(9, ContactHazard, 0);
   BulletHazard(3, ShotHazard, 2);
