@@ -183,6 +183,17 @@ void DrawShape(const PolarPoint (&shape)[N], int x, int y, int baseAngle, gdi::C
   gdi::Polygon(BackBuffer, points, N);
 }
 
+// One step of a swing that turns back once it passes the limit; down is 0 while v rises.
+void Swing(std::int32_t& v, std::int32_t& down, int limit) {
+  if (down == 0) {
+    v += 1;
+    if (v > limit) down = 1;
+  } else {
+    v -= 1;
+    if (v < -limit) down = 0;
+  }
+}
+
 }  // namespace
 
 void HitDebris(Actor& a) {
@@ -203,20 +214,8 @@ void HitDebris(Actor& a) {
     DrawShape(FeatherShape, a.x, a.y, angle, gdi::Rgb(230, 230, 230));
     DrawShape(QuillShape, a.x, a.y, angle, gdi::Rgb(190, 190, 190));
   }
-  if (a.word0 == 0) {
-    a.vx += 1;
-    if (a.vx > 10) a.word0 = 1;
-  } else {
-    a.vx -= 1;
-    if (a.vx < -10) a.word0 = 0;
-  }
-  if (a.word1 == 0) {
-    a.vy += 1;
-    if (a.vy > 5) a.word1 = 1;
-  } else {
-    a.vy -= 1;
-    if (a.vy < -5) a.word1 = 0;
-  }
+  Swing(a.vx, a.word0, 10);
+  Swing(a.vy, a.word1, 5);
   a.y += 4;
   if (a.vy < 0) a.y += trunc_i(a.vy * 1.2);
   a.x += a.vx;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -461,6 +462,38 @@ TEST_F(ShotsTest, HitDebrisTiltsWithItsSwingBeforeTheSwingMoves) {
     EXPECT_EQ(d.vx, c.swingDown ? c.vx - 1 : c.vx + 1);
     ClearActor(d);
   }
+}
+
+TEST_F(ShotsTest, HitDebrisSwaysBetweenItsLimitsAndFluttersUpWhileItsSwingIsNegative) {
+  Actor& d = Spawn(HitDebris, cx_, top_ + 20);
+  d.status = Initialized;
+  int minVx = 0, maxVx = 0, minVy = 0, maxVy = 0, rises = 0;
+  std::vector<int> vxTurns;
+  int previousVx = 0;
+  bool rising = true;
+  while (d.behavior != nullptr) {
+    const int y = d.y;
+    RunOnce(d);
+    minVx = std::min(minVx, d.vx);
+    maxVx = std::max(maxVx, d.vx);
+    minVy = std::min(minVy, d.vy);
+    maxVy = std::max(maxVy, d.vy);
+    if (d.behavior == nullptr) break;
+    EXPECT_EQ(d.y - y, 4 + (d.vy < 0 ? trunc_i(d.vy * 1.2) : 0)) << "vy " << d.vy;
+    rises += d.y < y;
+    if ((d.vx < previousVx) == rising) {
+      vxTurns.push_back(previousVx);
+      rising = !rising;
+    }
+    previousVx = d.vx;
+  }
+  // It turns one step past each limit: vx over -11..11, vy over -6..6.
+  EXPECT_EQ(minVx, -11);
+  EXPECT_EQ(maxVx, 11);
+  EXPECT_EQ(minVy, -6);
+  EXPECT_EQ(maxVy, 6);
+  EXPECT_EQ(vxTurns, (std::vector<int>{11, -11, 11})) << "a swing of 22 frames each way";
+  EXPECT_GT(rises, 0) << "it flutters upward at times";
 }
 
 TEST_F(ShotsTest, HitDebrisFallingBelowThePlayfieldIsRemoved) {
