@@ -162,9 +162,10 @@ void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
   const Capsule c{2 * std::int64_t{x0} + o, 2 * std::int64_t{y0} + o, 2 * std::int64_t{x1} + o,
                   2 * std::int64_t{y1} + o, width};
   const std::int64_t top = std::min(c.ay, c.by) - c.w, bottom = std::max(c.ay, c.by) + c.w;
-  // Rows whose centre 2py + 1 lies in [top, bottom].
-  const std::int64_t pyLo = std::max<std::int64_t>((top - 1 + 1) / 2 - 1, 0);
-  const std::int64_t pyHi = std::min<std::int64_t>((bottom - 1) / 2 + 1, s.height - 1);
+  // Rows whose centre 2py + 1 lies in [top, bottom], with a row to spare at each end (the
+  // halving truncates toward zero); rows the stroke misses draw nothing.
+  const std::int64_t pyLo = std::max<std::int64_t>(top / 2 - 1, 0);
+  const std::int64_t pyHi = std::min<std::int64_t>(bottom / 2 + 1, s.height - 1);
   const double dx = static_cast<double>(c.bx - c.ax), dy = static_cast<double>(c.by - c.ay);
   const double len2 = dx * dx + dy * dy;
   const double w = static_cast<double>(c.w);
