@@ -15,7 +15,7 @@ void Ellipse(int x, int y, int rx, int ry, gdi::ColorRef color) {
   gdi::Arc(BackBuffer, x - rx, y - ry, x + rx, y + ry, x, y, x, y);
 }
 
-// The HomingTarget actor in the highest slot: the most recently placed enemy part wins.
+// Not the nearest target: every homing shot in flight steers at the one in the highest slot.
 const Actor* HomingTargetActor() {
   for (int slot = ActorSlots - 1; slot >= 0; --slot) {
     if (ActorPool[slot].attrs & HomingTarget) return &ActorPool[slot];
