@@ -48,14 +48,14 @@ def exit_code(proc, timeout):
         return None
 
 
-def playfield_shown(session, attempts=30):
+def playfield_shown(session, attempts=30, field=FIELD):
     """Waits for a frame: something lit inside the playfield, everything outside it black."""
     last = None
     for _ in range(attempts):
         shot = session.screenshot()
-        left, top, right, bottom = FIELD
+        left, top, right, bottom = field
         inside = shot.count_lit(left, top, right, bottom)
-        outside = shot.count_lit(0, 0, SCREEN_W, SCREEN_H) - inside
+        outside = shot.count_lit(0, 0, shot.width, shot.height) - inside
         last = (shot, inside, outside)
         if inside > 500 and outside == 0:
             return True, last
@@ -123,6 +123,27 @@ def test_input_ends(session, scr, tag, results, what, action):
             proc.wait()
 
 
+def test_small_screens(session, scr, results):
+    """The playfield is at most 400 x 600 and never larger than the screen, centred."""
+    for w, h in ((640, 480), (320, 240)):
+        session.switch_screen(w, h)
+        fw, fh = min(400, w), min(600, h)
+        field = (w // 2 - fw // 2, h // 2 - fh // 2, w // 2 - fw // 2 + fw, h // 2 - fh // 2 + fh)
+        proc = session.launch(scr, "/s")
+        try:
+            appeared = session.wait_window(SAVER_TITLE, timeout=45)
+            ok, (_, inside, outside) = playfield_shown(session, field=field)
+            results.check(f"{w}x{h}: the playfield is {fw} x {fh} at ({field[0]}, {field[1]})",
+                          appeared and ok, f"(lit inside {inside}, lit outside {outside})")
+            session.key("space")
+            code = exit_code(proc, 30)
+            results.check(f"{w}x{h}: a key press ends the saver with 0", code == 0, f"code {code}")
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
 def test_dialogs(session, scr, tag, results, shots, command_line):
     label = repr(command_line)
     proc = session.launch(scr, *([command_line] if command_line else []))
@@ -186,6 +207,7 @@ def main():
                         lambda: session.key("alt+F4"))
         # The empty command line is the other way the system asks for the settings.
         test_dialogs(session, args.scr[0], "empty", results, None, "")
+        test_small_screens(session, args.scr[0], results)
     finally:
         session.close()
     print(f"wine saver tests took {time.monotonic() - t0:.0f} s")

@@ -51,12 +51,33 @@ class Session:
         self._write_registry()
         print(f"wine prefix ready in {time.monotonic() - t0:.0f} s", flush=True)
 
-    def _start_xvfb(self):
+    def switch_screen(self, width, height):
+        """Another Xvfb screen of the given size for the same prefix (Wine is stopped first)."""
+        self.wineserver_wait_kill()
+        self._stop_xvfb()
+        self._start_xvfb(width, height)
+
+    def wineserver_wait_kill(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=False)
+        self.wineserver_wait()
+
+    def _stop_xvfb(self):
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        self.xvfb = None
+
+    def _start_xvfb(self, width=SCREEN_W, height=SCREEN_H):
         for n in range(140, 240):
             if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 continue
             proc = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(100):
                 if os.path.exists(f"/tmp/.X11-unix/X{n}"):
@@ -132,12 +153,7 @@ class Session:
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60, check=False)
-        if self.xvfb is not None and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
+        self._stop_xvfb()
         if not self.keep_prefix:
             shutil.rmtree(self.prefix, ignore_errors=True)
 
