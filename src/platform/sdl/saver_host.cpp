@@ -9,6 +9,7 @@
 #include "gdi/software.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/dialog.h"
+#include "platform/sdl/events.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_errors.h"
 #include "shell/pacing.h"
@@ -18,21 +19,6 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* WindowClass = "Vexillantine00";
-constexpr shell::Message WmXButtonDown = 0x020B;
-constexpr shell::Message WmXButtonUp = 0x020C;
-
-shell::Message ButtonMessage(std::uint8_t button, bool down) {
-  switch (button) {
-    case SDL_BUTTON_LEFT:
-      return down ? shell::WmLButtonDown : shell::WmLButtonUp;
-    case SDL_BUTTON_RIGHT:
-      return down ? shell::WmRButtonDown : shell::WmRButtonUp;
-    case SDL_BUTTON_MIDDLE:
-      return down ? shell::WmMButtonDown : shell::WmMButtonUp;
-    default:
-      return down ? WmXButtonDown : WmXButtonUp;
-  }
-}
 
 }  // namespace
 
@@ -143,56 +129,12 @@ void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam
 }
 
 void SaverHost::Dispatch(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_KEYDOWN: {
-      // Alt with a key, or Alt on its own, is the system-key message.
-      const SDL_Keycode key = event.key.keysym.sym;
-      const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == SDLK_LALT ||
-                       key == SDLK_RALT;
-      Send(alt ? shell::WmSysKeyDown : shell::WmKeyDown,
-           static_cast<shell::WParam>(event.key.keysym.scancode));
-      break;
-    }
-    case SDL_KEYUP:
-      Send(shell::WmKeyUp, static_cast<shell::WParam>(event.key.keysym.scancode));
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      Send(ButtonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN), 0,
-           shell::MakePointParam(event.button.x, event.button.y));
-      break;
-    case SDL_MOUSEWHEEL:
-      Send(shell::WmMouseWheel);
-      break;
-    case SDL_MOUSEMOTION:
-      Send(shell::WmMouseMove, 0, shell::MakePointParam(event.motion.x, event.motion.y));
-      break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          hadFocus_ = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A window manager may shuffle the focus while the window appears; only losing a focus
-          // the saver really had counts.
-          if (hadFocus_) Send(shell::WmKillFocus);
-          break;
-        case SDL_WINDOWEVENT_CLOSE:
-          Send(shell::WmClose);
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          PresentWhole();
-          break;
-        default:
-          break;
-      }
-      break;
-    case SDL_QUIT:
-      Send(shell::WmClose);
-      break;
-    default:
-      break;
+  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    PresentWhole();
+  }
+  if (const std::optional<WindowMessage> m = events_.Map(event)) {
+    Send(m->message, m->wParam, m->lParam);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gdi/gdi.h"
+#include "platform/sdl/events.h"
 #include "platform/sdl/single_instance.h"
 #include "shell/host.h"
 
@@ -40,6 +41,7 @@ class SaverHost final : public shell::Host {
   void PresentWhole();
 
   InstanceClaim claim_;
+  EventMapper events_;
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   gdi::Window screen_ = nullptr;
@@ -48,7 +50,6 @@ class SaverHost final : public shell::Host {
   int width_ = 0;
   int height_ = 0;
   int wholeFrames_ = 0;
-  bool hadFocus_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
 };
