@@ -382,6 +382,49 @@ def case_staff_dialog(server, saver):
     check(code == 0, f"exit code {code} after Escape")
 
 
+def window_geometry(server, window):
+    """(x, y, width, height) of a window on the screen."""
+    values = {}
+    for line in server.run("xwininfo", "-id", str(window)).splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def click_at(server, x, y):
+    server.xdotool("mousemove", str(x), str(y))
+    server.xdotool("click", "1")
+
+
+def case_dialog_mouse(server, saver):
+    # The close box sits at the right end of the caption; the buttons are at the bottom right.
+    d = Saver(server, saver)
+    x, y, w, h = window_geometry(server, server.wait_for_window(INFO_TITLE))
+    time.sleep(0.3)
+    staff_button = (x + w * 115 // 187, y + h - 12)
+    click_at(server, *staff_button)
+    staff = server.wait_for_window(STAFF_TITLE)
+    sx, sy, sw, sh = window_geometry(server, staff)
+    time.sleep(0.3)
+    click_at(server, sx + sw - 15, sy + 10)  # the staff dialog's close box
+    deadline = time.monotonic() + 2
+    while server.windows(STAFF_TITLE):
+        check(time.monotonic() < deadline, "the staff dialog's close box did not close it")
+        time.sleep(0.05)
+    check(d.running(), "closing the staff dialog closed the information dialog")
+    click_at(server, x + w - 15, y + 10)  # the information dialog's close box
+    code = d.wait_exit(1.0)
+    check(code == 0, f"exit code {code} after the close box")
+
+    d = Saver(server, saver)
+    x, y, w, h = window_geometry(server, server.wait_for_window(INFO_TITLE))
+    time.sleep(0.3)
+    click_at(server, x + w - 30, y + h - 12)  # "→ EXIT"
+    code = d.wait_exit(1.0)
+    check(code == 0, f"exit code {code} after the exit button")
+
+
 CASES = {name[len("case_"):]: fn for name, fn in sorted(globals().items())
          if name.startswith("case_")}
 
