@@ -28,6 +28,7 @@ constexpr const char* DialogFace = "IPAPGothic";
 constexpr int FontPixels = 12;  // 9 points at 96 dots per inch
 constexpr int CaptionHeight = 24;
 constexpr int Border = 1;
+constexpr int ClassIconId = 126;
 
 constexpr gdi::ColorRef FaceColor = gdi::Rgb(240, 240, 240);
 constexpr gdi::ColorRef TextColor = gdi::Rgb(0, 0, 0);
@@ -215,15 +216,7 @@ bool Dialog::Open() {
   if (window_ == nullptr) return false;
   screen_ = gdi::CreateScreen(width_, height_);
   SDL_SetWindowHitTest(window_, HitTest, this);
-  const IconImage appIcon = LoadIcon(126);
-  if (!appIcon.argb.empty()) {
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(appIcon.argb.data()), appIcon.width, appIcon.height, 32,
-            appIcon.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
-      SDL_SetWindowIcon(window_, s);
-      SDL_FreeSurface(s);
-    }
-  }
+  SetWindowIcon(window_, ClassIconId);
   if (owner_ != nullptr) SDL_SetWindowModalFor(window_, owner_);
   Layout();
   return true;

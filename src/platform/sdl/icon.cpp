@@ -108,4 +108,14 @@ IconImage LoadIcon(int id) {
   }
 }
 
+void SetWindowIcon(SDL_Window* window, int id) {
+  IconImage icon = LoadIcon(id);
+  if (window == nullptr || icon.argb.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.argb.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace sdlhost

@@ -1,6 +1,8 @@
 // The program's icons, embedded from resources/icons and decoded for the dialogs and the window.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,5 +22,8 @@ IconImage DecodeIcon(const std::uint8_t* data, std::size_t size, int wanted);
 
 // An embedded icon group by resource id (126 and 153), decoded; empty when there is none.
 IconImage LoadIcon(int id);
+
+// Gives a window the embedded icon id, for the window manager's title bars and switchers.
+void SetWindowIcon(SDL_Window* window, int id);
 
 }  // namespace sdlhost

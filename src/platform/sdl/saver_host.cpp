@@ -10,6 +10,7 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/dialog.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_errors.h"
 #include "shell/pacing.h"
@@ -19,6 +20,7 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* WindowClass = "Vexillantine00";
+constexpr int ClassIconId = 126;
 
 }  // namespace
 
@@ -112,6 +114,7 @@ gdi::Window SaverHost::CreateSaverWindow() {
   if (window_ == nullptr) {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
+  SetWindowIcon(window_, ClassIconId);
   screen_ = gdi::CreateScreen(width_, height_);
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
