@@ -6,8 +6,8 @@ usage: conformance_test.py NATIVE_EXE WINDOWS_EXE [--report FILE.md] [--figures 
 Runs the conformance program natively and under Wine, compares each case's pixels and reports the
 differing pixels per case. The program itself must run cleanly on both (every case written, no
 drawing object left behind). With --strict every case except text must also match exactly; without
-it the differences are reported (docs/windows/conformance.md) while our layer is brought in line,
-so that they do not stop the other suites. Text is always reported only (different rasterisers)."""
+it only the cases listed with --require must match (those that already do), and the other
+differences are reported (docs/windows/conformance.md) while our layer is brought in line. Text is always reported only (different rasterisers)."""
 
 import argparse
 import os
@@ -60,14 +60,23 @@ def main():
     ap.add_argument("windows", nargs="+")
     ap.add_argument("--report")
     ap.add_argument("--figures")
-    ap.add_argument("--strict", action="store_true")
+    ap.add_argument("--strict", action="store_true", help="every case except text must match")
+    ap.add_argument("--require", help="a file listing the cases that must match exactly")
     args = ap.parse_args()
+    required = set()
+    if args.require:
+        with open(args.require) as f:
+            required = {line.strip() for line in f if line.strip() and not line.startswith("#")}
 
     work = tempfile.mkdtemp(prefix="vex-conformance-")
     native_dir = os.path.join(work, "native")
     os.makedirs(native_dir)
     subprocess.run([args.native, native_dir], check=True, timeout=120)
     cases = open(os.path.join(native_dir, "cases.txt")).read().split()
+    unknown = sorted(required - set(cases))
+    if unknown:
+        print(f"[ FAIL ] required cases that the program does not draw: {', '.join(unknown)}")
+        return 1
 
     session = Session()
     failed = []
@@ -84,6 +93,12 @@ def main():
             if r.returncode != 0:
                 failed.append(f"{tag}: conformance program exit {r.returncode}")
                 print(f"[ FAIL ] {tag}: conformance program exit {r.returncode}")
+                continue
+            if (open(os.path.join(out, "sheets.txt")).read() !=
+                    open(os.path.join(native_dir, "sheets.txt")).read()):
+                failed.append(f"{tag}: built from the same sheets as the native program")
+                print(f"[ FAIL ] {tag}: built from other sheets than the native program "
+                      "(rebuild both from the same tree)")
                 continue
             listed = open(os.path.join(out, "cases.txt")).read().split()
             if listed != cases:
@@ -105,7 +120,7 @@ def main():
                 fd = first_difference(a, b)
                 detail = (f"{n} px differ, first at ({fd[0]}, {fd[1]}): ours {fd[2]:06x}, "
                           f"GDI {fd[3]:06x}")
-                if informational or not args.strict:
+                if informational or not (args.strict or case in required):
                     differing += 1
                     print(f"[ DIFF ] {name}: {detail}")
                 else:

@@ -370,6 +370,18 @@ int main(int argc, char** argv) {
   gdi::Dc screenDc = gdi::GetDC(screen);
   LoadSheets(screenDc);
 
+  // The sheets' bytes, so that a comparison can tell apart builds made from different artwork.
+  if (std::FILE* sheets = std::fopen((out + "/sheets.txt").c_str(), "wb")) {
+    for (int id : SheetResourceId) {
+      std::size_t size = 0;
+      const std::uint8_t* data = gdi::FindBitmapResource(id, &size);
+      std::uint32_t hash = 2166136261u;
+      for (std::size_t i = 0; data && i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+      std::fprintf(sheets, "%d %zu %08x\n", id, size, static_cast<unsigned>(hash));
+    }
+    std::fclose(sheets);
+  }
+
   std::FILE* list = std::fopen((out + "/cases.txt").c_str(), "wb");
   if (!list) {
     std::fprintf(stderr, "cannot write %s/cases.txt\n", out.c_str());
