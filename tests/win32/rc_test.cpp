@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "shell/dialogs.h"
 
 namespace {
@@ -147,7 +148,26 @@ TEST(SaverResources, RcFilesDeclareUtf8AndIncludeTheDialogs) {
   const std::string saver = ReadFile(VEX_SAVER_RC);
   EXPECT_NE(saver.find("#pragma code_page(65001)"), std::string::npos);
   EXPECT_NE(saver.find("#include \"win32/dialogs.rc\""), std::string::npos);
-  EXPECT_NE(saver.find("126 ICON"), std::string::npos);
+  EXPECT_NE(saver.find("#include \"win32/sheets.rc\""), std::string::npos);
+  for (const char* icon : {"126 ICON \"icons/126.ico\"", "152 ICON \"icons/152.ico\"",
+                           "153 ICON \"icons/153.ico\""}) {
+    EXPECT_NE(saver.find(icon), std::string::npos) << icon;
+  }
+}
+
+// Every sheet the display loads is in the .rc under its id, from its own file, and nothing else is.
+TEST(SaverResources, SheetsRcListsEveryDisplaySheet) {
+  std::stringstream in(ReadFile(VEX_SHEETS_RC));
+  std::vector<int> ids;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    const int id = std::stoi(line);
+    EXPECT_NE(line.find(" BITMAP \"bitmaps/" + std::to_string(id) + ".bmp\""), std::string::npos)
+        << line;
+    ids.push_back(id);
+  }
+  EXPECT_EQ(ids, std::vector<int>(std::begin(SheetResourceId), std::end(SheetResourceId)));
 }
 
 }  // namespace
