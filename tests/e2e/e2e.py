@@ -15,8 +15,6 @@ import tempfile
 import time
 
 WIDTH, HEIGHT = 1024, 768
-# The playfield at 1024 x 768: 400 x 600, centred.
-PLAYFIELD = (312, 84, 712, 684)
 WINDOW_TITLE = "Vexillantine00"
 TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo")
 
@@ -33,12 +31,13 @@ def check(condition, message):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self):
+    def __init__(self, width=WIDTH, height=HEIGHT):
+        self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
         # pointer would jump back to the centre between two xdotool calls.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -76,12 +75,17 @@ class XServer:
     def xdotool(self, *args):
         return self.run("xdotool", *args)
 
+    def playfield(self):
+        """(left, top, right, bottom) of the playfield: at most 400 x 600, centred."""
+        width, height = min(400, self.width), min(600, self.height)
+        left, top = self.width // 2 - width // 2, self.height // 2 - height // 2
+        return (left, top, left + width, top + height)
+
     def screenshot(self):
-        """The whole screen as rows of (r, g, b) byte triples."""
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env, capture_output=True, timeout=20).stdout
-        check(len(raw) == WIDTH * HEIGHT * 3, f"screenshot has {len(raw)} bytes")
-        return raw
+        check(len(raw) == self.width * self.height * 3, f"screenshot has {len(raw)} bytes")
+        return Shot(raw, self.width, self.height)
 
     def save_screenshot(self, path, crop=None):
         """A PNG of the screen, or of the part crop = (left, top, width, height) of it."""
@@ -115,29 +119,38 @@ class XServer:
         return 0
 
 
-def pixel(raw, x, y):
-    i = (y * WIDTH + x) * 3
-    return raw[i], raw[i + 1], raw[i + 2]
+class Shot:
+    """A screenshot: width * height (r, g, b) byte triples, top row first."""
 
+    def __init__(self, raw, width, height):
+        self.raw, self.width, self.height = raw, width, height
 
-def lit_pixels(raw, left, top, right, bottom):
-    count = 0
-    for y in range(top, bottom):
-        row = raw[(y * WIDTH + left) * 3:(y * WIDTH + right) * 3]
-        count += sum(1 for i in range(0, len(row), 3) if row[i] | row[i + 1] | row[i + 2])
-    return count
+    def __eq__(self, other):
+        return self.raw == other.raw
 
+    def black(self):
+        return not any(self.raw)
 
-def outside_is_black(raw, rect):
-    left, top, right, bottom = rect
-    for y in range(HEIGHT):
-        row = raw[y * WIDTH * 3:(y + 1) * WIDTH * 3]
-        if top <= y < bottom:
-            if any(row[:left * 3]) or any(row[right * 3:]):
+    def row(self, y, left=0, right=None):
+        right = self.width if right is None else right
+        return self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
+
+    def lit_pixels(self, left, top, right, bottom):
+        count = 0
+        for y in range(top, bottom):
+            row = self.row(y, left, right)
+            count += sum(1 for i in range(0, len(row), 3) if row[i] | row[i + 1] | row[i + 2])
+        return count
+
+    def black_outside(self, rect):
+        left, top, right, bottom = rect
+        for y in range(self.height):
+            if top <= y < bottom:
+                if any(self.row(y, 0, left)) or any(self.row(y, right)):
+                    return False
+            elif any(self.row(y)):
                 return False
-        elif any(row):
-            return False
-    return True
+        return True
 
 
 # Every program a case started, so that a failing case leaves nothing behind.
@@ -186,7 +199,7 @@ def start_saver(server, saver, switch="/s"):
 def wait_for_frames(server, timeout=5.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if lit_pixels(server.screenshot(), *PLAYFIELD) > 0:
+        if server.screenshot().lit_pixels(*server.playfield()) > 0:
             return
         time.sleep(0.1)
     raise Failure("nothing was drawn in the playfield")
@@ -204,15 +217,34 @@ def expect_ends(saver, why):
 
 # The cases. Each takes a fresh X server and the saver's path.
 
+def check_playfield(server, expected):
+    check(server.playfield() == expected, f"playfield {server.playfield()}, not {expected}")
+    shot = server.screenshot()
+    check(shot.black_outside(expected), f"something was drawn outside the playfield {expected}")
+    lit = shot.lit_pixels(*expected)
+    check(lit > 500, f"only {lit} pixels lit inside the playfield")
+
+
 def case_playfield_centred(server, saver):
     s = start_saver(server, saver)
     time.sleep(0.5)
-    raw = server.screenshot()
-    check(outside_is_black(raw, PLAYFIELD), "something was drawn outside the 400 x 600 playfield")
-    lit = lit_pixels(raw, *PLAYFIELD)
-    check(lit > 500, f"only {lit} pixels lit inside the playfield")
+    check_playfield(server, (312, 84, 712, 684))
     server.xdotool("key", "space")
     expect_ends(s, "a key press")
+
+
+def case_playfield_on_small_screens(server, saver):
+    # The window takes the screen's size; the playfield is as large as it can be up to 400 x 600.
+    for width, height, expected in ((640, 480, (120, 0, 520, 480)), (320, 240, (0, 0, 320, 240))):
+        small = XServer(width, height)
+        try:
+            s = start_saver(small, saver)
+            time.sleep(0.3)
+            check_playfield(small, expected)
+            small.xdotool("key", "a")
+            expect_ends(s, "a key press")
+        finally:
+            small.close()
 
 
 def case_key_ends(server, saver):
@@ -282,7 +314,7 @@ def case_no_match_exits(server, saver):
         check(code == 0, f"{switch!r}: exit code {code}")
         check(time.monotonic() - started < 1.0, f"{switch!r} took too long")
         check(server.top_level_count() == 0, f"{switch!r} left a window")
-        check(not any(server.screenshot()), f"{switch!r} drew something")
+        check(server.screenshot().black(), f"{switch!r} drew something")
 
 
 def case_upper_case_switch(server, saver):
@@ -334,9 +366,9 @@ DIALOG_CROP = (WIDTH // 2 - 180, HEIGHT // 2 - 130, 360, 260)
 
 
 def dialog_is_drawn(server):
-    raw = server.screenshot()
     # The dialog sits in the middle of the black screen.
-    return lit_pixels(raw, WIDTH // 2 - 100, HEIGHT // 2 - 20, WIDTH // 2 + 100, HEIGHT // 2 + 20)
+    return server.screenshot().lit_pixels(WIDTH // 2 - 100, HEIGHT // 2 - 20, WIDTH // 2 + 100,
+                                          HEIGHT // 2 + 20)
 
 
 def case_dialog_opens_and_escape_closes(server, saver):
