@@ -7,6 +7,8 @@ program in it, sends real input with xdotool and looks at screenshots taken with
 """
 
 import argparse
+import atexit
+import functools
 import os
 import shutil
 import subprocess
@@ -26,6 +28,30 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+@functools.lru_cache(maxsize=None)
+def leak_options(given):
+    """LSAN_OPTIONS for the saver: the given ones, with this folder's suppressions added to any
+    suppressions file they name (the leak checker reads only one)."""
+    ours = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    options, files = [], [ours]
+    for option in filter(None, given.split(":")):
+        if option.startswith("suppressions="):
+            files.insert(0, option[len("suppressions="):])
+        else:
+            options.append(option)
+    if len(files) > 1:
+        merged = tempfile.NamedTemporaryFile("w", prefix="vex-lsan-", suffix=".supp", delete=False)
+        for f in files:
+            with open(f) as part:
+                merged.write(part.read() + "\n")
+        merged.close()
+        atexit.register(os.remove, merged.name)
+        ours = merged.name
+    if not any(o.startswith("print_suppressions=") for o in options):
+        options.append("print_suppressions=0")
+    return ":".join(options + [f"suppressions={ours}"])
 
 
 class XServer:
@@ -53,10 +79,7 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         # For sanitizer builds of the saver; ignored by the others.
-        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-        options = [o for o in [os.environ.get("LSAN_OPTIONS", "")] if o]
-        self.env["LSAN_OPTIONS"] = ":".join(options + [f"suppressions={supp}",
-                                                       "print_suppressions=0"])
+        self.env["LSAN_OPTIONS"] = leak_options(os.environ.get("LSAN_OPTIONS", ""))
 
     def close(self):
         self.process.terminate()
