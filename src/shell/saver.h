@@ -32,7 +32,7 @@ void ShutDownSaver();
 
 namespace shell {
 
-// True once ShutDownSaver has run; the host stops presenting and the window procedure stops frames.
+// True once ShutDownSaver has run: from then on paint messages run no frame.
 bool SaverStopped();
 
 // Back to the state at program start (for tests, which run many savers in one process).
