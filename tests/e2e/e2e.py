@@ -271,7 +271,7 @@ def case_playfield_on_small_screens(server, saver):
 
 
 def case_key_ends(server, saver):
-    for key in ("a", "Escape", "shift", "alt+x", "F10"):
+    for key in ("a", "Escape", "shift", "Alt_L", "alt+x", "F10"):
         s = start_saver(server, saver)
         server.xdotool("key", key)
         try:
