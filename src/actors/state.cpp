@@ -56,6 +56,8 @@ void ResetSharedState() {
 }
 
 int HeadingToward(int px, int py, int qx, int qy) {
-  return trunc_i(std::atan2(static_cast<double>(py - qy), static_cast<double>(px - qx)) * RadToDeg) +
-         180;
+  // Differences taken in double: exact for every pair of ints, and no int overflow.
+  const double dy = static_cast<double>(py) - qy;
+  const double dx = static_cast<double>(px) - qx;
+  return trunc_i(std::atan2(dy, dx) * RadToDeg) + 180;
 }

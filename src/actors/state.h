@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "actors/records.h"
 
@@ -51,8 +52,13 @@ void ResetSharedState();
 constexpr double DegToRad = 0.017453277777777776;
 constexpr double RadToDeg = 57.324840764331206;
 
-// Truncation toward zero of a real product that becomes a pixel or a speed.
-inline int trunc_i(double v) { return static_cast<int>(v); }
+// Truncation toward zero of a real product that becomes a pixel or a speed. A value outside int's
+// range (or NaN) gives INT_MIN, as the x86 conversion instruction does; a plain cast would leave it
+// undefined, and the optimiser folds constant cases to other values than the run-time ones.
+inline int trunc_i(double v) {
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int>(v);
+  return std::numeric_limits<int>::min();
+}
 
 // Whole-degree heading from P toward Q: trunc(atan2(P.y - Q.y, P.x - Q.x) * RadToDeg) + 180.
 int HeadingToward(int px, int py, int qx, int qy);

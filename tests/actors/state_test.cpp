@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,13 +139,42 @@ TEST(Tables, BobAndJitterAreOnePeriodOfTheSway) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(JitterTable[i], bob[i]) << i;
 }
 
-TEST(Angles, HeadingAndTruncation) {
-  EXPECT_EQ(trunc_i(-2.9), -2);
-  EXPECT_EQ(trunc_i(2.9), 2);
+TEST(Truncation, TowardZeroAndOutOfRangeAsTheX86Conversion) {
+  constexpr int Indefinite = std::numeric_limits<int>::min();
+  const struct {
+    double value;
+    int want;
+  } cases[] = {{2.9, 2},
+               {-2.9, -2},
+               {-0.5, 0},
+               {2147483647.9, 2147483647},
+               {-2147483648.9, -2147483647 - 1},
+               {2147483648.0, Indefinite},
+               {3e9, Indefinite},
+               {-2147483649.0, Indefinite},
+               {-1e300, Indefinite},
+               {std::numeric_limits<double>::infinity(), Indefinite},
+               {std::numeric_limits<double>::quiet_NaN(), Indefinite}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    // Once as the optimiser sees a known value, once as only the run time does: they must agree.
+    volatile double opaque = c.value;
+    EXPECT_EQ(trunc_i(c.value), c.want);
+    EXPECT_EQ(trunc_i(opaque), c.want);
+  }
+  EXPECT_EQ(trunc_i(3e9), Indefinite) << "a constant the compiler folds";
+  EXPECT_EQ(trunc_i(std::numeric_limits<double>::quiet_NaN()), Indefinite);
+}
+
+TEST(Angles, Heading) {
   // From P toward a Q to its right: atan2(0, -dx) is pi, the heading wraps past 360.
   EXPECT_EQ(HeadingToward(0, 0, 10, 0), static_cast<int>(3.141592653589793 * RadToDeg) + 180);
   // Q straight below P (y grows downwards): atan2(-10, 0) = -pi/2.
   EXPECT_EQ(HeadingToward(0, 0, 0, 10), static_cast<int>(-1.5707963267948966 * RadToDeg) + 180);
+  // Points at opposite ends of int's range: the differences do not fit in an int.
+  EXPECT_EQ(HeadingToward(2147483647, 0, -2147483647 - 1, 0), 180);
+  EXPECT_EQ(HeadingToward(0, -2147483647 - 1, 0, 2147483647),
+            static_cast<int>(-1.5707963267948966 * RadToDeg) + 180);
 }
 
 }  // namespace
