@@ -11,6 +11,7 @@ differences are reported (docs/windows/conformance.md) while our layer is brough
 
 import argparse
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -132,6 +133,7 @@ def main():
                         os.path.join(args.figures, case + ".png"))
     finally:
         session.close()
+        shutil.rmtree(work, ignore_errors=True)
 
     if args.report:
         write_report(args.report, cases, rows, [os.path.basename(os.path.dirname(os.path.abspath(e)))

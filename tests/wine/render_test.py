@@ -7,6 +7,7 @@ usage: render_test.py NATIVE_RENDER WINDOWS_RENDER... [--report FILE.md] [--figu
 
 import argparse
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -137,6 +138,7 @@ def main():
                                                        for t in table if t[0] == label and t[1] == tag))
     finally:
         session.close()
+        shutil.rmtree(work, ignore_errors=True)
 
     if args.report:
         lines = ["| run | build | frame | differing px | lit px (native) |", "|---|---|---|---|---|"]

@@ -24,10 +24,14 @@ FONT_REPLACEMENTS = {
 class Session:
     """An Xvfb display and a Wine prefix of our own, both removed on close."""
 
-    def __init__(self, keep_prefix=False):
-        self.keep_prefix = keep_prefix
+    def __init__(self, keep_prefix=False, prefix=None):
+        # A prefix made ready earlier in the same run (VEX_WINE_PREFIX, see tests/wine/run) is used
+        # as it is and left in place; otherwise a fresh one is made and removed.
+        prefix = prefix or os.environ.get("VEX_WINE_PREFIX")
+        self.ready = bool(prefix) and os.path.exists(os.path.join(prefix, "system.reg"))
+        self.keep_prefix = keep_prefix or self.ready
         self.xvfb = None
-        self.prefix = tempfile.mkdtemp(prefix="vex-wine-")
+        self.prefix = prefix or tempfile.mkdtemp(prefix="vex-wine-")
         self.env = dict(os.environ)
         self.env.update({
             "WINEPREFIX": self.prefix,
@@ -38,6 +42,8 @@ class Session:
 
     def start(self):
         self._start_xvfb()
+        if self.ready:
+            return
         t0 = time.monotonic()
         subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False, timeout=240)
@@ -225,3 +231,17 @@ class Image:
             f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
             f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
             f.write(chunk(b"IEND", b""))
+
+
+if __name__ == "__main__":
+    import sys
+
+    # tests/wine/winetest.py PREFIX: makes a fresh prefix ready for the suites of one run.
+    if len(sys.argv) != 2 or os.path.exists(os.path.join(sys.argv[1], "system.reg")):
+        sys.exit("usage: winetest.py NEW_PREFIX_DIR")
+    os.makedirs(sys.argv[1], exist_ok=True)
+    s = Session(keep_prefix=True, prefix=sys.argv[1])
+    try:
+        s.start()
+    finally:
+        s.close()
