@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "actors/names.h"
@@ -55,11 +56,12 @@ TEST_F(Pools, FullActorPoolSpawnsNothingAndChangesNothing) {
   }
 }
 
-TEST_F(Pools, SpawnActorAtClearsTheSlotAndTakesLargeIndexesAsTheLast) {
+TEST_F(Pools, SpawnActorAtClearsTheSlotAndTakesIndexesOutsideThePoolAsItsEnds) {
   struct Case {
     int asked, used;
   };
-  for (Case c : {Case{0, 0}, Case{17, 17}, Case{49, 49}, Case{50, 49}, Case{57, 49}}) {
+  for (Case c : {Case{0, 0}, Case{17, 17}, Case{49, 49}, Case{50, 49}, Case{57, 49},
+                 Case{-1, 0}, Case{-2147483647 - 1, 0}}) {
     SCOPED_TRACE(c.asked);
     ClearPools();
     Actor& old = ActorPool[c.used];
@@ -120,26 +122,84 @@ TEST_F(Pools, FindActorReturnsTheLowestSlotRunningTheBehaviour) {
   EXPECT_EQ(FindBullet(BulletMarker), &BulletPool[3]);
 }
 
-TEST(RecordLayout, FieldWidthsAndSignednessAsDesigned) {
+// Every field's exact type, and the fields in their designed order. The leading fields that the
+// overlap test reads lie at the same offsets in actors and bullets.
+template <std::size_t N>
+constexpr bool Increasing(const std::size_t (&offsets)[N]) {
+  for (std::size_t i = 1; i < N; ++i) {
+    if (offsets[i] <= offsets[i - 1]) return false;
+  }
+  return true;
+}
+
+TEST(RecordLayout, FieldWidthsSignednessAndOrderAsDesigned) {
+  using std::int16_t, std::int32_t, std::int8_t, std::is_same_v, std::uint16_t, std::uint8_t;
+  static_assert(is_same_v<decltype(Actor::behavior), ActorBehavior>);
+  static_assert(is_same_v<decltype(Actor::status), uint8_t> &&
+                is_same_v<decltype(Actor::attrs), uint8_t>);
+  static_assert(is_same_v<decltype(Actor::x), int32_t> && is_same_v<decltype(Actor::y), int32_t>);
+  static_assert(is_same_v<decltype(Actor::vx), int32_t> && is_same_v<decltype(Actor::vy), int32_t>);
+  static_assert(is_same_v<decltype(Actor::halfWidth), int32_t> &&
+                is_same_v<decltype(Actor::halfHeight), int32_t>);
+  static_assert(is_same_v<decltype(Actor::phase), uint8_t>);
+  static_assert(is_same_v<decltype(Actor::counter0), uint16_t> &&
+                is_same_v<decltype(Actor::counter1), uint16_t> &&
+                is_same_v<decltype(Actor::counter2), uint16_t> &&
+                is_same_v<decltype(Actor::param), uint16_t>);
+  static_assert(is_same_v<decltype(Actor::hp), int16_t>);
+  static_assert(is_same_v<decltype(Actor::word0), int32_t> &&
+                is_same_v<decltype(Actor::word1), int32_t>);
+  static_assert(is_same_v<decltype(Actor::tag), int8_t>);
+  static_assert(is_same_v<decltype(Actor::scaleX), double> &&
+                is_same_v<decltype(Actor::scaleY), double>);
+  constexpr std::size_t actor[] = {
+      offsetof(Actor, behavior), offsetof(Actor, status),    offsetof(Actor, attrs),
+      offsetof(Actor, x),        offsetof(Actor, y),         offsetof(Actor, vx),
+      offsetof(Actor, vy),       offsetof(Actor, halfWidth), offsetof(Actor, halfHeight),
+      offsetof(Actor, phase),    offsetof(Actor, counter0),  offsetof(Actor, counter1),
+      offsetof(Actor, counter2), offsetof(Actor, param),     offsetof(Actor, hp),
+      offsetof(Actor, word0),    offsetof(Actor, word1),     offsetof(Actor, tag),
+      offsetof(Actor, scaleX),   offsetof(Actor, scaleY)};
+  static_assert(Increasing(actor));
+
+  static_assert(is_same_v<decltype(Bullet::behavior), BulletBehavior>);
+  static_assert(is_same_v<decltype(Bullet::status), uint8_t> &&
+                is_same_v<decltype(Bullet::attrs), uint8_t>);
+  static_assert(is_same_v<decltype(Bullet::x), int32_t> && is_same_v<decltype(Bullet::y), int32_t>);
+  static_assert(is_same_v<decltype(Bullet::vx), int32_t> &&
+                is_same_v<decltype(Bullet::vy), int32_t>);
+  static_assert(is_same_v<decltype(Bullet::halfWidth), int32_t> &&
+                is_same_v<decltype(Bullet::halfHeight), int32_t>);
+  static_assert(is_same_v<decltype(Bullet::phase), uint8_t> &&
+                is_same_v<decltype(Bullet::counter0), uint16_t>);
+  static_assert(is_same_v<decltype(Bullet::damage), int8_t>);
+  constexpr std::size_t bullet[] = {
+      offsetof(Bullet, behavior), offsetof(Bullet, status),    offsetof(Bullet, attrs),
+      offsetof(Bullet, x),        offsetof(Bullet, y),         offsetof(Bullet, vx),
+      offsetof(Bullet, vy),       offsetof(Bullet, halfWidth), offsetof(Bullet, halfHeight),
+      offsetof(Bullet, phase),    offsetof(Bullet, counter0),  offsetof(Bullet, damage)};
+  static_assert(Increasing(bullet));
+  for (std::size_t i = 0; i < std::size(bullet) - 1; ++i)
+    EXPECT_EQ(actor[i], bullet[i]) << "field " << i;
+
+  static_assert(is_same_v<decltype(Streak::behavior), StreakBehavior>);
+  static_assert(is_same_v<decltype(Streak::variant), uint8_t> &&
+                is_same_v<decltype(Streak::delay), uint8_t>);
+  static_assert(is_same_v<decltype(Streak::x), int32_t> &&
+                is_same_v<decltype(Streak::y), int32_t> &&
+                is_same_v<decltype(Streak::speed), int32_t>);
+  constexpr std::size_t streak[] = {offsetof(Streak, behavior), offsetof(Streak, variant),
+                                    offsetof(Streak, x),        offsetof(Streak, y),
+                                    offsetof(Streak, speed),    offsetof(Streak, delay)};
+  static_assert(Increasing(streak));
+
+  // The widths at work: an unsigned counter wraps, a signed byte goes negative.
   Actor a{};
-  a.counter0 = 0;
   a.counter0 = static_cast<std::uint16_t>(a.counter0 - 1);
   EXPECT_EQ(a.counter0, 65535);
   a.tag = 5;
   a.tag = static_cast<std::int8_t>(a.tag - 10);
   EXPECT_EQ(a.tag, -5);
-  static_assert(sizeof(a.status) == 1 && sizeof(a.attrs) == 1 && sizeof(a.phase) == 1);
-  static_assert(sizeof(a.hp) == 2 && std::is_signed_v<decltype(a.hp)>);
-  static_assert(sizeof(a.x) == 4 && std::is_signed_v<decltype(a.x)>);
-  static_assert(std::is_unsigned_v<decltype(a.param)> && sizeof(a.param) == 2);
-  static_assert(std::is_same_v<decltype(Bullet::damage), std::int8_t>);
-  static_assert(std::is_same_v<decltype(Streak::variant), std::uint8_t>);
-  static_assert(std::is_same_v<decltype(Streak::delay), std::uint8_t>);
-  static_assert(offsetof(Actor, status) < offsetof(Actor, attrs) &&
-                offsetof(Actor, attrs) < offsetof(Actor, x) &&
-                offsetof(Actor, halfHeight) < offsetof(Actor, phase) &&
-                offsetof(Actor, hp) < offsetof(Actor, word0) &&
-                offsetof(Actor, tag) < offsetof(Actor, scaleX));
 }
 
 TEST(BehaviorNames, RegisteredNamesFreeSlotsAndUnknowns) {

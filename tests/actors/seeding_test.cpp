@@ -8,37 +8,29 @@
 #include "player/angel.h"
 #include "player/panel.h"
 #include "stage/director.h"
+#include "support/reference_random.h"
 #include "support/world.h"
 
 namespace {
-
-// The generator, written out again so that the expected draws do not come from the code under test.
-struct Lcg {
-  std::uint32_t state;
-  int Next() {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 32767u);
-  }
-};
 
 class Seeding : public World {};
 
 TEST_F(Seeding, StreaksAreDrawnXThenYInSlotOrder) {
   Seed();
-  Lcg lcg{StartTick};
+  ReferenceRandom reference{StartTick};
   for (int n = 1; n <= 15; ++n) {
     SCOPED_TRACE(n);
     const Streak& s = StreakPool[n - 1];
     EXPECT_EQ(s.behavior, StreakFall);
     EXPECT_EQ(s.variant, n % 4);
-    const int x = 512 + (lcg.Next() & 255);
-    const int y = 384 - 300 + (lcg.Next() & 255);
+    const int x = 512 + (reference.Next() & 255);
+    const int y = 384 - 300 + (reference.Next() & 255);
     EXPECT_EQ(s.x, x);
     EXPECT_EQ(s.y, y);
     EXPECT_EQ(s.speed, 20);
     EXPECT_EQ(s.delay, 2 * n);
   }
-  EXPECT_EQ(RandomState, lcg.state) << "the seeding draws nothing after the streaks";
+  EXPECT_EQ(RandomState, reference.state) << "the seeding draws nothing after the streaks";
 }
 
 TEST_F(Seeding, SlotLayoutAt1024x768) {
@@ -95,9 +87,9 @@ TEST_F(SmallScreenSeeding, PositionsFollowTheClampedPlayfield) {
   // Playfield 400 x 480 centred at (320, 240).
   EXPECT_EQ(ActorPool[1].y, 240 - 480 / 4);
   EXPECT_EQ(ActorPool[4].y, 240 + 480 / 3);
-  Lcg lcg{StartTick};
-  lcg.Next();
-  EXPECT_EQ(StreakPool[0].y, 240 - 240 + (lcg.Next() & 255));
+  ReferenceRandom reference{StartTick};
+  reference.Next();
+  EXPECT_EQ(StreakPool[0].y, 240 - 240 + (reference.Next() & 255));
 }
 
 }  // namespace

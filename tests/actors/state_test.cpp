@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actors/state.h"
+#include "support/reference_random.h"
 
 namespace {
 
@@ -19,26 +20,29 @@ TEST(Random, FollowsTheLinearCongruenceAndWrapsModulo2To32) {
   for (std::uint32_t seed : {1u, 1000u, 0xFFFFFFFFu, 0x80000000u}) {
     SCOPED_TRACE(seed);
     SeedRandom(seed);
-    std::uint32_t state = seed;
-    for (int i = 0; i < 100; ++i) {
-      state = state * 214013u + 2531011u;
-      const int expected = static_cast<int>((state >> 16) & 32767u);
-      ASSERT_EQ(Random(), expected);
-      ASSERT_GE(expected, 0);
-      ASSERT_LE(expected, 32767);
-    }
-    EXPECT_EQ(RandomState, state);
+    ReferenceRandom reference{seed};
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(Random(), reference.Next()) << "draw " << i;
+    EXPECT_EQ(RandomState, reference.state);
   }
 }
 
-TEST(Random, SignedStepDrawsTheSignFirst) {
-  // Seed 0 draws 38 (even: negative) then 7719; the step is -(7719 & 15).
+TEST(Random, SignedStepDrawsTheSignFirstThenTheSize) {
+  // Seed 0 draws 38 (even: negative) then 7719.
   SeedRandom(0);
   EXPECT_EQ(RandomSignedStep(15), -(7719 & 15));
-  // The step used exactly two draws.
-  std::uint32_t state = 0;
-  for (int i = 0; i < 2; ++i) state = state * 214013u + 2531011u;
-  EXPECT_EQ(RandomState, state);
+  int positives = 0, negatives = 0;
+  for (std::uint32_t seed = 0; seed < 16; ++seed) {
+    SCOPED_TRACE(seed);
+    ReferenceRandom reference{seed};
+    const bool positive = reference.Next() & 1;
+    const int size = reference.Next() & 31;
+    SeedRandom(seed);
+    EXPECT_EQ(RandomSignedStep(31), positive ? size : -size);
+    EXPECT_EQ(RandomState, reference.state) << "exactly two draws";
+    (positive ? positives : negatives) += 1;
+  }
+  EXPECT_GT(positives, 0);
+  EXPECT_GT(negatives, 0);
 }
 
 struct OverlapCase {
