@@ -62,7 +62,7 @@ int SaverMain(void* instance, std::string_view commandLine, shell::Host& host) {
   }
   if (!host.ClaimSingleInstance()) return 0;
   shell::HideCursorOnce();
-  // As designed, the cursor stays hidden on this path: it comes back when the process ends.
+  // The cursor stays hidden on this path: it comes back when the process ends.
   if (!host.RegisterWindowClass()) return 0;
   SaverInstance = instance;
   host.CreateSaverWindow();

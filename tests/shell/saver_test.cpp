@@ -85,7 +85,7 @@ TEST_F(SaverTest, StartUpRunsItsStepsInOrder) {
       {"dialog", "", true, true, {"dialog"}, 0, 0},
       {"dialog by switch", "/C", true, true, {"dialog"}, 0, 0},
       {"second saver", "/s", false, true, {"claim"}, 0, 0},
-      // As designed, the cursor stays hidden here until the process ends.
+      // The cursor stays hidden here until the process ends.
       {"class refused", "/s", true, false, {"claim", "hide", "register"}, -1, 0},
       {"saver", "/S", true, true, {"claim", "hide", "register", "create", "loop"}, -1, 7},
   };
