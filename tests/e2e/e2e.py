@@ -493,6 +493,11 @@ def main():
     if args.list:
         print("\n".join(CASES))
         return 0
+    if not args.saver:
+        parser.error("--saver is required")
+    unknown = [c for c in args.cases if c not in CASES]
+    if unknown:
+        parser.error("no such case: " + ", ".join(unknown))
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
         print("missing programs: " + ", ".join(missing) + " (see tools/debian-packages.txt)")
