@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/panel.h"
+#include "support/reference_random.h"
 #include "support/world.h"
 
 namespace {
@@ -36,6 +37,9 @@ class Panel : public World {
 };
 
 TEST_F(Panel, SitsAtThePlayfieldsTopLeftAndHoldsTheCeiling) {
+  Score = 99999999;
+  ASSERT_TRUE(Paint());
+  const std::vector<std::uint32_t> ceiling = Screen();
   struct Case {
     std::int32_t score, after;
   };
@@ -47,6 +51,8 @@ TEST_F(Panel, SitsAtThePlayfieldsTopLeftAndHoldsTheCeiling) {
     EXPECT_EQ(Score, c.after);
     EXPECT_EQ(panel_->x, 312);
     EXPECT_EQ(panel_->y, 84);
+    // The score is held before it is formatted, so the panel shows the ceiling, not nine digits.
+    EXPECT_EQ(Screen() == ceiling, c.after == 99999999);
   }
 }
 
@@ -63,30 +69,60 @@ TEST_F(Panel, DrawsThePanelOpaqueAndDeletesItsFont) {
   EXPECT_EQ(screen[94 * 1024 + 312 + 140], 0u) << "nothing right of the panel";
 }
 
-TEST_F(Panel, DrawsTheDigitsAndTheirShadowInsideThePanel) {
-  auto picture = [&](std::int32_t score) {
+// The text's pixels, found by copying the bare panel picture over the finished frame.
+struct TextPixels {
+  int changed = 0;
+  std::vector<int> whiteX, whiteY, greyX, greyY;
+};
+
+class PanelText : public Panel {
+ protected:
+  static constexpr std::uint32_t White = 0xFFFFFF, Grey = 0x969696;
+  static constexpr int Left = 312, Top = 84;
+
+  TextPixels Text(std::int32_t score) {
     Score = score;
     EXPECT_TRUE(Paint());
-    return Screen();
-  };
-  const std::vector<std::uint32_t> zeros = picture(0);
-  const std::vector<std::uint32_t> ones = picture(11111111);
-  int changed = 0, white = 0, shadow = 0;
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-      if (zeros[i] == ones[i]) continue;
-      ++changed;
-      // Digits are 14 wide from x + 8 (white) and x + 12 (shadow), 20 high from y + 4 and y + 8.
-      const bool inText = x >= 312 + 8 && x < 312 + 12 + 8 * 14 && y >= 84 + 4 && y < 84 + 8 + 20;
-      ASSERT_TRUE(inText) << "changed pixel outside the digits at " << x << "," << y;
-      white += zeros[i] == 0xFFFFFFu;
-      shadow += zeros[i] == 0x969696u;
+    text_ = Screen();
+    gdi::Dc dc = gdi::GetDC(screen_);
+    gdi::BitBlt(dc, Left, Top, 132, 32, SpriteSheet[2], 0, 0, gdi::SrcCopy);
+    gdi::ReleaseDC(screen_, dc);
+    const std::vector<std::uint32_t> bare = Screen();
+    TextPixels t;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const std::uint32_t p = At(x, y);
+        if (p == bare[static_cast<std::size_t>(y) * width_ + x]) continue;
+        ++t.changed;
+        // Digits are 14 wide from x + 8 (white) and x + 12 (shadow), 20 high from y + 4 and y + 8.
+        const bool inText = x >= Left + 8 && x < Left + 12 + 8 * 14 && y >= Top + 4 && y < Top + 8 + 20;
+        EXPECT_TRUE(inText) << "changed pixel outside the digits at " << x << "," << y;
+        if (p == White) t.whiteX.push_back(x), t.whiteY.push_back(y);
+        if (p == Grey) t.greyX.push_back(x), t.greyY.push_back(y);
+      }
+    }
+    return t;
+  }
+  std::uint32_t At(int x, int y) const { return text_[static_cast<std::size_t>(y) * width_ + x]; }
+  std::vector<std::uint32_t> text_;
+};
+
+TEST_F(PanelText, WhiteDigitsOverAGreyShadowFourPixelsDownAndRight) {
+  for (std::int32_t score : {0, 11111111, 12345678}) {
+    SCOPED_TRACE(score);
+    const TextPixels t = Text(score);
+    ASSERT_FALSE(t.whiteX.empty()) << "white digits";
+    ASSERT_FALSE(t.greyX.empty()) << "grey shadow";
+    for (int x : t.whiteX) EXPECT_TRUE(x >= Left + 8 && x < Left + 8 + 8 * 14) << x;
+    for (int y : t.whiteY) EXPECT_TRUE(y >= Top + 4 && y < Top + 4 + 20) << y;
+    for (int x : t.greyX) EXPECT_TRUE(x >= Left + 12 && x < Left + 12 + 8 * 14) << x;
+    for (int y : t.greyY) EXPECT_TRUE(y >= Top + 8 && y < Top + 8 + 20) << y;
+    // Where the shadow shows in full, the same glyph point of the white text lies 4 up and 4
+    // left, drawn last and so untouched.
+    for (std::size_t i = 0; i < t.greyX.size(); ++i) {
+      EXPECT_EQ(At(t.greyX[i] - 4, t.greyY[i] - 4), White) << t.greyX[i] << "," << t.greyY[i];
     }
   }
-  EXPECT_GT(changed, 0) << "the score text is drawn";
-  EXPECT_GT(white, 0) << "white digits";
-  EXPECT_GT(shadow, 0) << "grey shadow below and right of them";
 }
 
 class Streaks : public World {
@@ -152,14 +188,10 @@ TEST_F(Streaks, AFallenStreakRestartsAboveTheScreenFromThreeDraws) {
     SCOPED_TRACE(seedOffset);
     Streak& s = Make(2, 500, Bottom() + 1, 60, 0);
     const std::uint32_t tick = tick_ + 17 + static_cast<std::uint32_t>(seedOffset);
-    std::uint32_t state = tick;
-    auto next = [&state] {
-      state = state * 214013u + 2531011u;
-      return static_cast<int>((state >> 16) & 32767u);
-    };
-    const bool right = next() & 1;
-    const int offset = next() & 255;
-    const int delay = next() & 1;
+    ReferenceRandom reference{tick};
+    const bool right = reference.Next() & 1;
+    const int offset = reference.Next() & 255;
+    const int delay = reference.Next() & 1;
     ASSERT_TRUE(PaintAt(tick));
     EXPECT_EQ(s.x, right ? 512 + offset : 512 - offset);
     EXPECT_EQ(s.speed, 11);
