@@ -123,6 +123,27 @@ def test_input_ends(session, scr, tag, results, what, action):
             proc.wait()
 
 
+def test_pacing(session, scr, tag, results):
+    """The saver's clock and loop: about 59 frames a second, never above, and no busy waiting."""
+    exe = os.path.join(os.path.dirname(os.path.abspath(scr)), "vexillantine-pacing.exe")
+    if not os.path.exists(exe):
+        results.check(f"{tag}: {exe} exists", False)
+        return
+    r = session.run(exe, timeout=60)
+    fields = r.stdout.decode(errors="replace").split()
+    try:
+        frames, wall, cpu = int(fields[1]), int(fields[3]), float(fields[5])
+    except (IndexError, ValueError):
+        results.check(f"{tag}: the pacing check runs", False, repr(r.stdout))
+        return
+    # Frames at least 17 ms apart: at most wall / 17 + 1. A 15.6 ms system tick would give about
+    # 32 a second (96 in three seconds); a 1 ms clock about 59.
+    results.check(f"{tag}: frames are paced by a 1 ms clock ({frames} in {wall} ms)",
+                  120 <= frames <= wall // 17 + 1)
+    results.check(f"{tag}: the loop sleeps between frames ({cpu:.0f} ms of processor time)",
+                  cpu < 0.5 * wall)
+
+
 def test_small_screens(session, scr, results):
     """The playfield is at most 400 x 600 and never larger than the screen, centred."""
     for w, h in ((640, 480), (320, 240)):
@@ -196,6 +217,7 @@ def main():
                 results.check(f"{tag}: {scr} exists", False)
                 continue
             test_saver(session, scr, tag, results, args.shots)
+            test_pacing(session, scr, tag, results)
             test_dialogs(session, scr, tag, results, args.shots, "/c")
         # The window appears under the pointer: that first move never ends the saver, a real one does.
         session.xdotool("mousemove", "500", "400")

@@ -4,7 +4,6 @@
 #include "display/display.h"
 #include "display/frame.h"
 #include "shell/host.h"
-#include "shell/pacing.h"
 #include "shell/saver.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -15,9 +14,9 @@
 #endif
 #include <windows.h>
 #include <imm.h>
-#include <mmsystem.h>
 
 #include "platform/win32/dialogs.h"
+#include "platform/win32/loop.h"
 
 namespace {
 
@@ -30,9 +29,7 @@ HWND Window;
 
 gdi::Window AsGdi(HWND hwnd) { return reinterpret_cast<gdi::Window>(hwnd); }
 
-// The system clock: timeBeginPeriod(1) makes timeGetTime count whole milliseconds, so the
-// "more than 16 ms" rule gives about 59 frames a second instead of the 15.6 ms tick's 32.
-std::uint32_t Ticks() { return timeGetTime(); }
+std::uint32_t Ticks() { return SaverTicks(); }
 
 LRESULT CALLBACK Win32WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
@@ -85,46 +82,21 @@ class Win32Host final : public shell::Host {
     return SaverWindow;
   }
 
-  int RunMessageLoop() override {
-    MSG msg{};
-    for (;;) {
-      WaitForWork();
-      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-      if (got == -1) return 0;
-      if (got == 0) break;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      InvalidateRect(Window, nullptr, FALSE);
-    }
-    return static_cast<int>(msg.wParam);
-  }
+  int RunMessageLoop() override { return RunSaverLoop(Window, &LastFrameTick, shell::SaverStopped); }
 
   int ShowInformationDialog() override { return ShowInformationDialogBox(Instance); }
 
- private:
-  // The window is always invalid, so GetMessage would hand out a paint message at once and the
-  // loop would poll the clock flat out. Until the next frame is due, sleep instead, waking for any
-  // message other than a paint.
-  static void WaitForWork() {
-    std::uint32_t wait = shell::MsUntilFrameDue(Ticks(), LastFrameTick);
-    if (wait == 0 || shell::SaverStopped()) return;
-    MSG peek;
-    if (PeekMessageW(&peek, nullptr, 0, 0,
-                     PM_NOREMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE))
-      return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT & ~QS_PAINT);
-  }
 };
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
-  timeBeginPeriod(1);
+  BeginMillisecondClock();
   Instance = instance;
   ShowCommand = showCommand;
   SetProgramStart(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Ticks());
   Win32Host host;
   int code = SaverMain(instance, commandLine ? commandLine : "", host);
-  timeEndPeriod(1);
+  EndMillisecondClock();
   return code;
 }
