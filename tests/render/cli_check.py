@@ -27,7 +27,8 @@ os.makedirs(out)
 
 for bad in (["--bpp", "16"], ["--tick-step", "16"], ["--frames"], ["--frames", "-1"],
             ["--screen", "800"], ["--screen", "0x600"], ["--start-tick", "4294967296"],
-            ["--png-every", "0"], ["--png-frames", "1,x"], ["--what"]):
+            ["--png-every", "0"], ["--png-frames", "1,x"], ["--what"], ["--screen", "1024x"],
+            ["--tick-step", "4294967296"], ["--png-frames", ","], ["--frames", "1.5"], ["--bpp"]):
     r = run(*bad)
     check(r.returncode == 2, "%s: exit %d, wanted 2" % (bad, r.returncode))
     lines = r.stderr.strip().splitlines()
@@ -70,6 +71,50 @@ if r.returncode == 0:
             pos += 12 + length
         raw = zlib.decompress(idat)
         check(len(raw) == height * (1 + 3 * width), name + ": decompressed size")
+
+# The defaults: 1024x768, 600 frames from tick 1000 in steps of 17.
+r = run("--trace", trace)
+check(r.returncode == 0, "default run failed: %d %s" % (r.returncode, r.stderr))
+if r.returncode == 0:
+    with open(trace) as f:
+        lines = [json.loads(line) for line in f]
+    check([l["tick"] for l in lines] == [1000 + 17 * k for k in range(601)], "default frames and ticks")
+    g = lines[0]["globals"]
+    check((g["PlayfieldCenterX"], g["PlayfieldCenterY"], g["ShotGauge"]) == (512, 384, 20),
+          "default screen 1024x768, player spawned")
+    actors = {a["slot"]: a for a in lines[0]["actors"]}
+    check(sorted(actors) == [0, 1, 2, 3, 4, 5], "six seeded actors")
+    check((actors[1]["x"], actors[1]["y"], actors[1]["hp"]) == (512, 234, 40), "first boss post")
+    check((actors[4]["behavior"], actors[4]["x"], actors[4]["y"], actors[4]["hp"]) == ("PlayerAngel", 512, 584, 100),
+          "player in slot 4")
+    check(actors[5]["behavior"] == "ScorePanel", "score panel in slot 5")
+
+
+def written(*args):
+    d = os.path.join(out, "chosen")
+    shutil.rmtree(d, ignore_errors=True)
+    r = run("--screen", "420x620", "--png", d, *args)
+    check(r.returncode == 0, "%s: exit %d %s" % (args, r.returncode, r.stderr))
+    return sorted(os.listdir(d)) if os.path.isdir(d) else []
+
+
+check(written("--frames", "3") == ["frame-00000%d.png" % k for k in (1, 2, 3)], "--png alone writes every frame")
+check(written("--frames", "5", "--png-every", "2") == ["frame-000002.png", "frame-000004.png"], "--png-every")
+check(written("--frames", "5", "--png-every", "2", "--png-frames", "1,0") ==
+      ["frame-000000.png", "frame-000001.png", "frame-000002.png", "frame-000004.png"], "--png-every with --png-frames")
+
+# 32 bits per pixel unless asked. The depth shows only where the game asks for it (the boss
+# entrance picks its colours by it, within the first round), so a whole run is compared.
+pictures = {}
+for name, extra in (("default", []), ("32", ["--bpp", "32"]), ("8", ["--bpp", "8"])):
+    d = os.path.join(out, "bpp-" + name)
+    r = run("--screen", "420x620", "--png", d, "--png-every", "25", *extra)
+    check(r.returncode == 0, "bpp %s: exit %d %s" % (name, r.returncode, r.stderr))
+    if r.returncode == 0:
+        pictures[name] = [open(os.path.join(d, f), "rb").read() for f in sorted(os.listdir(d))]
+if len(pictures) == 3:
+    check(pictures["default"] == pictures["32"], "the default is 32 bits per pixel")
+    check(pictures["8"] != pictures["32"], "8 bits per pixel draws differently")
 
 if failures:
     print("\n".join(failures))

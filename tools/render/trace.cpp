@@ -69,6 +69,39 @@ class Json {
   bool fresh_ = true;
 };
 
+// One pool's occupied slots, in slot order: slot and behaviour name, then the record's own fields.
+template <typename Record, std::size_t Slots, typename Fields>
+void Pool(Json& j, const char* name, const Record (&pool)[Slots], Fields fields) {
+  j.Key(name);
+  j.Open('[');
+  for (std::size_t i = 0; i < Slots; ++i) {
+    const Record& r = pool[i];
+    if (r.behavior == nullptr) continue;
+    j.Item();
+    j.Open('{');
+    j.Int("slot", static_cast<long long>(i));
+    j.String("behavior", BehaviorName(r.behavior));
+    fields(r);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+// The fields that actors and bullets share, in their common order.
+template <typename Record>
+void Leading(Json& j, const Record& r) {
+  j.Unsigned("status", r.status);
+  j.Unsigned("attrs", r.attrs);
+  j.Int("x", r.x);
+  j.Int("y", r.y);
+  j.Int("vx", r.vx);
+  j.Int("vy", r.vy);
+  j.Int("halfWidth", r.halfWidth);
+  j.Int("halfHeight", r.halfHeight);
+  j.Unsigned("phase", r.phase);
+  j.Unsigned("counter0", r.counter0);
+}
+
 }  // namespace
 
 std::string TraceLine(int frame, std::uint32_t tick) {
@@ -97,43 +130,15 @@ std::string TraceLine(int frame, std::uint32_t tick) {
   j.Int("PlayfieldHeight", PlayfieldHeight);
   j.Close('}');
 
-  j.Key("streaks");
-  j.Open('[');
-  for (int i = 0; i < StreakSlots; ++i) {
-    const Streak& s = StreakPool[i];
-    if (s.behavior == nullptr) continue;
-    j.Item();
-    j.Open('{');
-    j.Int("slot", i);
-    j.String("behavior", BehaviorName(s.behavior));
+  Pool(j, "streaks", StreakPool, [&](const Streak& s) {
     j.Unsigned("variant", s.variant);
     j.Int("x", s.x);
     j.Int("y", s.y);
     j.Int("speed", s.speed);
     j.Unsigned("delay", s.delay);
-    j.Close('}');
-  }
-  j.Close(']');
-
-  j.Key("actors");
-  j.Open('[');
-  for (int i = 0; i < ActorSlots; ++i) {
-    const Actor& a = ActorPool[i];
-    if (a.behavior == nullptr) continue;
-    j.Item();
-    j.Open('{');
-    j.Int("slot", i);
-    j.String("behavior", BehaviorName(a.behavior));
-    j.Unsigned("status", a.status);
-    j.Unsigned("attrs", a.attrs);
-    j.Int("x", a.x);
-    j.Int("y", a.y);
-    j.Int("vx", a.vx);
-    j.Int("vy", a.vy);
-    j.Int("halfWidth", a.halfWidth);
-    j.Int("halfHeight", a.halfHeight);
-    j.Unsigned("phase", a.phase);
-    j.Unsigned("counter0", a.counter0);
+  });
+  Pool(j, "actors", ActorPool, [&](const Actor& a) {
+    Leading(j, a);
     j.Unsigned("counter1", a.counter1);
     j.Unsigned("counter2", a.counter2);
     j.Unsigned("param", a.param);
@@ -143,35 +148,12 @@ std::string TraceLine(int frame, std::uint32_t tick) {
     j.Int("tag", a.tag);
     j.Real("scaleX", a.scaleX);
     j.Real("scaleY", a.scaleY);
-    j.Close('}');
-  }
-  j.Close(']');
-
-  j.Key("bullets");
-  j.Open('[');
-  for (int i = 0; i < BulletSlots; ++i) {
-    const Bullet& b = BulletPool[i];
-    if (b.behavior == nullptr) continue;
-    j.Item();
-    j.Open('{');
-    j.Int("slot", i);
-    j.String("behavior", BehaviorName(b.behavior));
-    j.Unsigned("status", b.status);
-    j.Unsigned("attrs", b.attrs);
-    j.Int("x", b.x);
-    j.Int("y", b.y);
-    j.Int("vx", b.vx);
-    j.Int("vy", b.vy);
-    j.Int("halfWidth", b.halfWidth);
-    j.Int("halfHeight", b.halfHeight);
-    j.Unsigned("phase", b.phase);
-    j.Unsigned("counter0", b.counter0);
+  });
+  Pool(j, "bullets", BulletPool, [&](const Bullet& b) {
+    Leading(j, b);
     j.Int("damage", b.damage);
-    j.Close('}');
-  }
-  j.Close(']');
+  });
   j.Int("gdiLiveObjects", gdi::LiveObjectCount());
   j.Close('}');
   return j.Text() + "\n";
 }
-
