@@ -105,8 +105,8 @@ def test_saver(session, scr, tag, results, shots):
             first.wait()
 
 
-def test_input_ends(session, scr, tag, results, what, action):
-    proc = session.launch(scr, "/s")
+def test_input_ends(session, scr, tag, results, what, action, command_line="/s"):
+    proc = session.launch(scr, command_line)
     try:
         if not session.wait_window(SAVER_TITLE, timeout=45):
             results.check(f"{tag}: {what} ends the saver", False, "(no window)")
@@ -121,6 +121,15 @@ def test_input_ends(session, scr, tag, results, what, action):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+
+
+def test_command_lines(session, scr, results):
+    """The whole command line is compared, ignoring case: "/S" runs the saver, "/c:123" nothing."""
+    r = session.run(scr, "/c:123", timeout=60)
+    results.check("'/c:123' exits at once with 0, showing nothing",
+                  r.returncode == 0 and not session.find_window(INFO_TITLE), f"code {r.returncode}")
+    test_input_ends(session, scr, "'/S'", results, "a key press", lambda: session.key("space"),
+                    command_line="/S")
 
 
 def test_pacing(session, scr, tag, results):
@@ -229,6 +238,7 @@ def main():
                         lambda: session.key("alt+F4"))
         # The empty command line is the other way the system asks for the settings.
         test_dialogs(session, args.scr[0], "empty", results, None, "")
+        test_command_lines(session, args.scr[0], results)
         test_small_screens(session, args.scr[0], results)
     finally:
         session.close()
