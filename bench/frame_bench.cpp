@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "actors/pools.h"
@@ -62,6 +63,13 @@ void BM_RunFrameBusyScene(benchmark::State& state) {
     SeedRandom(1000);
     RunFrame();
   }
+  // How busy the scene really is: records that ended during the warm-up left their slots free.
+  state.counters["actors"] =
+      static_cast<double>(std::count_if(std::begin(scene.actors), std::end(scene.actors),
+                                        [](const Actor& a) { return a.behavior != nullptr; }));
+  state.counters["bullets"] =
+      static_cast<double>(std::count_if(std::begin(scene.bullets), std::end(scene.bullets),
+                                        [](const Bullet& b) { return b.behavior != nullptr; }));
   StopGame();
   gdi::DestroyScreen(screen);
 }
