@@ -105,6 +105,27 @@ TEST_F(Display, ThePaletteComesFromTheFirstSheetsColourTable) {
   for (const auto& n : named) EXPECT_EQ(entry(n.index), gdi::Rgb(n.r, n.g, n.b)) << n.index;
 }
 
+TEST_F(Display, PaletteIndexColoursDrawTheColourTablesEntries) {
+  std::size_t size = 0;
+  const std::uint8_t* dib = gdi::FindBitmapResource(117, &size);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_GE(size, 40u + 1024u);
+  gdi::Obj previous = gdi::SelectPalette(BackBuffer, GamePalette, false);
+  gdi::Dc dc = gdi::GetDC(screen_);
+  for (int i : {0, 1, 47, 81, 96, 131, 141, 153, 177, 179, 183, 186, 187, 197, 254, 255}) {
+    SCOPED_TRACE(i);
+    gdi::Obj brush = gdi::CreateSolidBrush(gdi::PaletteIndex(i));
+    const gdi::Rect dot = {i, 0, i + 1, 1};
+    gdi::FillRect(BackBuffer, &dot, brush);
+    gdi::DeleteObject(brush);
+    gdi::BitBlt(dc, i, 0, 1, 1, BackBuffer, i, 0, gdi::SrcCopy);
+    const std::uint8_t* quad = dib + 40 + 4 * i;  // blue, green, red, reserved
+    EXPECT_EQ(ScreenPixel(i, 0), static_cast<std::uint32_t>(quad[2] << 16 | quad[1] << 8 | quad[0]));
+  }
+  gdi::ReleaseDC(screen_, dc);
+  gdi::SelectPalette(BackBuffer, previous, false);
+}
+
 TEST_F(Display, ReleaseDeselectsThePaletteLeftInTheBackBuffer) {
   gdi::SelectPalette(BackBuffer, GamePalette, false);
   ReleaseDisplay();
