@@ -163,6 +163,49 @@ TEST_F(Frame, ThePlayfieldIsClearedEveryFrame) {
   EXPECT_EQ(ScreenPixel(510, 310), 0u);
 }
 
+TEST_F(Frame, ClearsAndPresentsExactlyThePlayfieldRectangle) {
+  // A bullet that whitens the whole back buffer once: the frame copies only the playfield of it,
+  // and the next frame's clear blackens every pixel of the playfield again.
+  static bool painted;
+  painted = false;
+  BulletPool[0].behavior = [](Bullet&) {
+    if (painted) return;
+    painted = true;
+    gdi::Obj white = gdi::CreateSolidBrush(gdi::Rgb(255, 255, 255));
+    const gdi::Rect all = {0, 0, ScreenWidth, ScreenHeight};
+    gdi::FillRect(BackBuffer, &all, white);
+    gdi::DeleteObject(white);
+  };
+  const gdi::Rect r = PlayfieldRect();
+  ASSERT_EQ(r.left, 312);
+  ASSERT_EQ(r.top, 84);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(Paint());
+    const std::vector<std::uint32_t> screen = Screen();
+    int wrong = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const std::uint32_t want = inside && frame == 1 ? 0xFFFFFFu : 0u;
+        wrong += screen[static_cast<std::size_t>(y) * width_ + x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(Frame, BehavioursDrawPaletteIndexColoursThroughTheGamePalette) {
+  BulletPool[0].behavior = [](Bullet&) {
+    gdi::Obj brush = gdi::CreateSolidBrush(gdi::PaletteIndex(47));
+    const gdi::Rect box = {500, 300, 504, 304};
+    gdi::FillRect(BackBuffer, &box, brush);
+    gdi::DeleteObject(brush);
+  };
+  ASSERT_TRUE(Paint());
+  EXPECT_EQ(ScreenPixel(502, 302), 0x004AB4u) << "entry 47 is (0, 74, 180)";
+}
+
 TEST_F(Frame, ASeededWorldLeavesNoDrawingObjectsBehind) {
   Seed();
   const int before = gdi::LiveObjectCount();
