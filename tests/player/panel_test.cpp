@@ -162,8 +162,8 @@ TEST_F(Streaks, ADelayedStreakWaitsWithoutDrawingOrMoving) {
 
 TEST_F(Streaks, EachVariantDrawsItsPieceAndAccelerates) {
   const struct {
-    int variant, width, height, speedGain;
-  } cases[] = {{0, 2, 80, 3}, {1, 1, 80, 2}, {2, 1, 20, 1}, {3, 2, 80, 3}};
+    int variant, sourceY, width, height, speedGain;
+  } cases[] = {{0, 0, 2, 80, 3}, {1, 0, 1, 80, 2}, {2, 60, 1, 20, 1}, {3, 0, 2, 80, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     Streak& s = Make(c.variant, 500, 200, 7, 0);
@@ -173,6 +173,20 @@ TEST_F(Streaks, EachVariantDrawsItsPieceAndAccelerates) {
     EXPECT_GT(LitInColumn(500, 200, 200 + c.height), 0);
     EXPECT_EQ(LitInColumn(500, 200 + c.height, 300), 0) << "nothing below the piece";
     EXPECT_EQ(LitInColumn(501, 200, 300) > 0, c.width == 2);
+    // The piece itself, copied from the strip beside the playfield for comparison.
+    gdi::Dc dc = gdi::GetDC(screen_);
+    const gdi::Rect beside = {100, 200, 103, 300};
+    gdi::FillRect(dc, &beside, gdi::GetStockObject(gdi::BlackBrush));
+    gdi::BitBlt(dc, 100, 200, c.width, c.height, SpriteSheet[3], 0, c.sourceY, gdi::SrcCopy);
+    gdi::ReleaseDC(screen_, dc);
+    const std::vector<std::uint32_t> screen = Screen();
+    for (int y = 200; y < 300; ++y) {
+      for (int dx = 0; dx < 3; ++dx) {
+        ASSERT_EQ(screen[static_cast<std::size_t>(y) * width_ + 500 + dx],
+                  screen[static_cast<std::size_t>(y) * width_ + 100 + dx])
+            << "column " << dx << ", row " << y - 200;
+      }
+    }
   }
 }
 
