@@ -28,7 +28,8 @@ os.makedirs(out)
 for bad in (["--bpp", "16"], ["--tick-step", "16"], ["--frames"], ["--frames", "-1"],
             ["--screen", "800"], ["--screen", "0x600"], ["--start-tick", "4294967296"],
             ["--png-every", "0"], ["--png-frames", "1,x"], ["--what"], ["--screen", "1024x"],
-            ["--tick-step", "4294967296"], ["--png-frames", ","], ["--frames", "1.5"], ["--bpp"]):
+            ["--tick-step", "4294967296"], ["--png-frames", ","], ["--frames", "1.5"], ["--bpp"],
+            ["--screen", "16384x16384", "--frames", "1"]):
     r = run(*bad)
     check(r.returncode == 2, "%s: exit %d, wanted 2" % (bad, r.returncode))
     lines = r.stderr.strip().splitlines()

@@ -156,6 +156,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexillantine-render: %s (see --help)\n", bad.message.c_str());
     return 2;
   }
+  gdi::SetDisplayBitsPerPixel(o.bpp);
+  gdi::Window screen = gdi::CreateScreen(o.script.width, o.script.height);
+  if (screen == nullptr) {
+    // Without a screen the game would run drawing nothing, and the trace would not say so.
+    std::fprintf(stderr, "vexillantine-render: a %dx%d screen is more than the drawing layer makes\n",
+                 o.script.width, o.script.height);
+    return 2;
+  }
 
   std::FILE* trace = nullptr;
   if (!o.trace.empty()) {
@@ -163,6 +171,7 @@ int main(int argc, char** argv) {
     if (trace == nullptr) {
       std::fprintf(stderr, "vexillantine-render: cannot write trace file %s: %s\n", o.trace.c_str(),
                    std::strerror(errno));
+      gdi::DestroyScreen(screen);
       return 1;
     }
   }
@@ -173,12 +182,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vexillantine-render: cannot create PNG directory %s: %s\n",
                    o.pngDir.c_str(), ec ? ec.message().c_str() : "not a directory");
       if (trace != nullptr) std::fclose(trace);
+      gdi::DestroyScreen(screen);
       return 1;
     }
   }
 
-  gdi::SetDisplayBitsPerPixel(o.bpp);
-  gdi::Window screen = gdi::CreateScreen(o.script.width, o.script.height);
   std::string error;
   RunScripted(screen, o.script, [&](int frame, std::uint32_t tick) {
     if (trace != nullptr) {
