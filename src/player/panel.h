@@ -15,5 +15,7 @@ void BackdropMover(Bullet& b);
 constexpr std::int32_t ScoreCeiling = 99999999;
 
 // The score as shown, eight digits with leading zeros for scores 0..99999999. Returns the length.
-constexpr int ScoreTextSize = 16;
+// A negative score takes the one-digit format, as the panel's choice of format does; the buffer
+// holds the longest such text whole.
+constexpr int ScoreTextSize = 20;
 int FormatScore(std::int32_t score, char (&out)[ScoreTextSize]);
