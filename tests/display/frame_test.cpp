@@ -145,25 +145,7 @@ TEST_F(Frame, OnlyTheFirstTwoFramesBlackenTheWholeScreen) {
   }
 }
 
-TEST_F(Frame, ThePlayfieldIsClearedEveryFrame) {
-  // A bullet that paints a white box once: the next frame's clear must wipe it from the picture.
-  static bool painted;
-  painted = false;
-  BulletPool[0].behavior = [](Bullet&) {
-    if (painted) return;
-    painted = true;
-    gdi::Obj white = gdi::CreateSolidBrush(gdi::Rgb(255, 255, 255));
-    const gdi::Rect box = {500, 300, 520, 320};
-    gdi::FillRect(BackBuffer, &box, white);
-    gdi::DeleteObject(white);
-  };
-  ASSERT_TRUE(Paint());
-  EXPECT_EQ(ScreenPixel(510, 310), 0xFFFFFFu);
-  ASSERT_TRUE(Paint());
-  EXPECT_EQ(ScreenPixel(510, 310), 0u);
-}
-
-TEST_F(Frame, ClearsAndPresentsExactlyThePlayfieldRectangle) {
+TEST_F(Frame, ThePlayfieldIsClearedEveryFrameAndOnlyItIsPresented) {
   // A bullet that whitens the whole back buffer once: the frame copies only the playfield of it,
   // and the next frame's clear blackens every pixel of the playfield again.
   static bool painted;
