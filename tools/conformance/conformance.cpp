@@ -190,6 +190,19 @@ std::vector<Case> Cases() {
                        });
                      }});
   }
+  // Single wide lines at a few slopes, so that the edge rule can be read off one line at a time.
+  const std::pair<int, int> slopes[] = {{80, 80}, {80, 30}, {30, 80}, {80, -30}};
+  for (int width : {2, 3, 4, 6, 9}) {
+    for (auto [dx, dy] : slopes) {
+      char name[48];
+      std::snprintf(name, sizeof name, "pen.slope-w%d-%+d%+d", width, dx, dy);
+      cases.push_back({name, false, [width, dx, dy](gdi::Dc dc) {
+                         WithPen(dc, width, gdi::Rgb(255, 255, 255), nullptr, [&] {
+                           Line(dc, 64 - dx / 2, 64 - dy / 2, 64 + dx / 2, 64 + dy / 2);
+                         });
+                       }});
+    }
+  }
   cases.push_back({"pen.palette-index", false, [](gdi::Dc dc) {
                      gdi::SelectPalette(dc, Palette, false);
                      gdi::RealizePalette(dc);
