@@ -4,6 +4,8 @@
 #include "render/run.h"
 
 void World::SetUp() {
+  // The depth is process-wide: a palette display one test asked for must not reach the next.
+  gdi::SetDisplayBitsPerPixel(32);
   screen_ = gdi::CreateScreen(width_, height_);
   tick_ = StartTick;
   liveBeforeDisplay_ = gdi::LiveObjectCount();

@@ -19,7 +19,7 @@ class World : public ::testing::Test {
  protected:
   explicit World(int width = 1024, int height = 768) : width_(width), height_(height) {}
 
-  // Program start and window creation at StartTick, pools left empty.
+  // Program start and window creation at StartTick on a 32-bit display, pools left empty.
   void SetUp() override;
   // ReleaseDisplay, DestroyScreen.
   void TearDown() override;
