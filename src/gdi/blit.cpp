@@ -17,6 +17,7 @@
 //   lies outside the source bitmap are left unchanged.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "gdi/internal.h"
@@ -208,7 +209,7 @@ void Rows8(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const i
         v = s.px8[sy * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(sx)];
       } else {
         const std::uint32_t rgb = s.bpp == 8 ? s.table[s.px8[sy * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(sx)]]
-                                             : s.px32[sy * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(sx)];
+                                             : s.Pixels32()[sy * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(sx)];
         if (rgb != lastRgb) {
           lastRgb = rgb;
           lastIndex = d.Nearest(rgb);
@@ -234,8 +235,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
     const int cy0 = static_cast<int>(std::max<std::int64_t>(y0, 0));
     const int cy1 = static_cast<int>(std::min<std::int64_t>(y1, d->height));
     const sw::Ink black = sw::MakeInk(*d, 0);
-    for (int row = cy0; row < cy1 && cx0 < cx1; ++row)
-      sw::FillSpan(*d, row, cx0, cx1, black.rgb, black.index);
+    sw::FillBlock(*d, cy0, cy1, cx0, cx1, black.rgb, black.index);
     return true;
   }
   Op op;
@@ -249,10 +249,18 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   if (!Clip(ax, d->width, s->width) || !Clip(ay, d->height, s->height)) return true;
 
   // A transfer within one surface reads from a copy, so overlapping rectangles stay intact.
-  Surface copy;
+  std::optional<Surface> copy;
   if (s == d) {
-    copy = *s;
-    s = &copy;
+    copy.emplace();
+    copy->width = s->width;
+    copy->height = s->height;
+    copy->bpp = s->bpp;
+    copy->table = s->table;
+    if (s->bpp == 32)
+      copy->px32.assign(s->Pixels32(), s->Pixels32() + s->PixelCount());
+    else
+      copy->px8 = s->px8;
+    s = &*copy;
   }
 
   const bool direct = ax.dstSize == ax.srcSize && !ax.flip;
@@ -266,7 +274,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   const int* m = map.data();
   const int* r = rows.data();
   if (d->bpp == 32) {
-    const std::uint32_t* px = s->bpp == 32 ? s->px32.data() : s->Expanded();
+    const std::uint32_t* px = s->bpp == 32 ? s->Pixels32() : s->Expanded();
     static thread_local std::vector<std::uint32_t> gathered;
     std::uint32_t* row = nullptr;
     if (!direct && ay.dstSize > ay.srcSize) {

@@ -1,8 +1,10 @@
 // The software drawing layer's own objects. Handles given to the game are pointers to these.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +22,18 @@ struct Surface {
   int height = 0;
   int bpp = 32;
   std::vector<std::uint32_t> px32;
+  // 32-bit surfaces drawing into memory someone else owns (a window's pixel buffer): used instead
+  // of px32, which is then empty.
+  std::uint32_t* memory32 = nullptr;
   std::vector<std::uint8_t> px8;
   std::array<std::uint32_t, 256> table{};  // 8-bit surfaces: index -> 0x00RRGGBB
 
-  std::uint32_t* Row32(int y) { return px32.data() + static_cast<std::size_t>(y) * width; }
+  std::uint32_t* Pixels32() { return memory32 ? memory32 : px32.data(); }
+  const std::uint32_t* Pixels32() const { return memory32 ? memory32 : px32.data(); }
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  }
+  std::uint32_t* Row32(int y) { return Pixels32() + static_cast<std::size_t>(y) * width; }
   std::uint8_t* Row8(int y) { return px8.data() + static_cast<std::size_t>(y) * width; }
   // The colour table index nearest to rgb (8-bit surfaces only).
   std::uint8_t Nearest(std::uint32_t rgb) const;
@@ -109,13 +119,37 @@ Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
 // Fills [x0, x1) of row y, already clipped to the surface.
 inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::uint8_t index) {
+  if (x0 >= x1) return;
   if (s.bpp == 32) {
     std::uint32_t* row = s.Row32(y);
-    for (int x = x0; x < x1; ++x) row[x] = rgb;
+    // Black, the playfield's clear, goes through the C library's widest stores.
+    if (rgb == 0)
+      std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * 4);
+    else
+      std::fill(row + x0, row + x1, rgb);
   } else {
-    std::uint8_t* row = s.Row8(y);
-    for (int x = x0; x < x1; ++x) row[x] = index;
+    std::memset(s.Row8(y) + x0, index, static_cast<std::size_t>(x1 - x0));
   }
+}
+
+// Fills rows [y0, y1) from x0 to x1, already clipped; whole rows in one pass.
+inline void FillBlock(Surface& s, int y0, int y1, int x0, int x1, std::uint32_t rgb,
+                      std::uint8_t index) {
+  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 == 0 && x1 == s.width) {
+    const std::size_t n = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(s.width);
+    if (s.bpp == 32) {
+      std::uint32_t* p = s.Row32(y0);
+      if (rgb == 0)
+        std::memset(p, 0, n * 4);
+      else
+        std::fill(p, p + n, rgb);
+    } else {
+      std::memset(s.Row8(y0), index, n);
+    }
+    return;
+  }
+  for (int y = y0; y < y1; ++y) FillSpan(s, y, x0, x1, rgb, index);
 }
 
 // A solid colour ready for a surface: both forms, so that 8-bit targets need no lookup per span.

@@ -473,7 +473,7 @@ int FillRect(Dc dc, const Rect* rect, Obj brush) {
   const int x1 = std::min(std::max(rect->left, rect->right), s->width);
   const int y0 = std::max(std::min(rect->top, rect->bottom), 0);
   const int y1 = std::min(std::max(rect->top, rect->bottom), s->height);
-  for (int y = y0; y < y1 && x0 < x1; ++y) sw::FillSpan(*s, y, x0, x1, ink.rgb, ink.index);
+  sw::FillBlock(*s, y0, y1, x0, x1, ink.rgb, ink.index);
   return 1;
 }
 

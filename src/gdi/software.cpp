@@ -463,13 +463,36 @@ void DestroyScreen(Window screen) {
 
 void ReadScreen(Window screen, std::uint32_t* out) {
   if (!screen || !out) return;
-  std::copy(screen->screen.surface.px32.begin(), screen->screen.surface.px32.end(), out);
+  const sw::Surface& s = screen->screen.surface;
+  std::copy(s.Pixels32(), s.Pixels32() + s.PixelCount(), out);
 }
 
 void SetDisplayBitsPerPixel(int bitsPerPixel) { displayBits = bitsPerPixel; }
 
 const std::uint32_t* ScreenPixels(Window screen) {
-  return screen ? screen->screen.surface.px32.data() : nullptr;
+  return screen ? screen->screen.surface.Pixels32() : nullptr;
+}
+
+bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
+  if (!screen) return false;
+  sw::Surface& s = screen->screen.surface;
+  if (pixels == s.memory32) return true;
+  const std::size_t n = s.PixelCount();
+  if (pixels) {
+    if (keepContents)
+      std::memmove(pixels, s.Pixels32(), n * 4);
+    else
+      std::memset(pixels, 0, n * 4);
+    s.memory32 = pixels;
+    s.px32 = {};
+  } else {
+    if (keepContents)
+      s.px32.assign(s.memory32, s.memory32 + n);
+    else
+      s.px32.assign(n, 0);
+    s.memory32 = nullptr;
+  }
+  return true;
 }
 
 int ScreenWidth(Window screen) { return screen ? screen->screen.surface.width : 0; }
@@ -484,7 +507,7 @@ const std::uint32_t* SurfacePixels(Dc dc, int* width, int* height) {
   }
   if (width) *width = s->width;
   if (height) *height = s->height;
-  return s->px32.data();
+  return s->Pixels32();
 }
 
 std::uint32_t GetPixelRgb(Dc dc, int x, int y) {

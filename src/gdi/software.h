@@ -9,9 +9,14 @@
 
 namespace gdi {
 
-// The screen's pixels, width values per row; valid until DestroyScreen. The host presents from it
-// without copying.
+// The screen's pixels, width values per row; valid until DestroyScreen or UseScreenMemory.
 const std::uint32_t* ScreenPixels(Window screen);
+// Makes the screen draw straight into width * height pixels that the caller owns (a window's own
+// pixel buffer, rows packed), so that presenting it needs no copy; null puts it back on memory of
+// its own. What it shows moves along with it, unless keepContents is false (the old memory is
+// already gone), when the new memory starts black. The caller keeps the memory valid until it
+// hands over other memory or null, or destroys the screen.
+bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents = true);
 int ScreenWidth(Window screen);
 int ScreenHeight(Window screen);
 

@@ -1,6 +1,7 @@
 // Shows a software screen in an SDL window through the window's own surface. Only the rectangle
-// that changed is copied and sent to the display; no renderer is involved, so a machine without a
-// graphics processor does not spend a core emulating one.
+// that changed is sent to the display; no renderer is involved, so a machine without a graphics
+// processor does not spend a core emulating one. Where the surface's layout allows, the screen
+// draws straight into the surface's pixels and presenting copies nothing.
 #pragma once
 
 #include <SDL.h>
@@ -13,5 +14,13 @@ namespace sdlhost {
 // False when the window has no surface to show it on.
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height,
                    const SDL_Rect* area);
+
+// Whether a width x height screen can use the surface's pixels as its own: the same size and
+// pixel layout, rows packed, no locking.
+bool DrawsInPlace(const SDL_Surface* surface, int width, int height);
+
+// Sends the area of a surface that already holds the screen's pixels (see DrawsInPlace).
+bool PresentInPlace(SDL_Window* window, SDL_Surface* surface, int width, int height,
+                    const SDL_Rect* area);
 
 }  // namespace sdlhost

@@ -25,8 +25,9 @@ constexpr int ClassIconId = 126;
 }  // namespace
 
 SaverHost::~SaverHost() {
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoUp_) SDL_Quit();
 }
 
@@ -63,11 +64,37 @@ void SaverHost::PresentFrame() {
   }
   const gdi::Rect r = PlayfieldRect();
   const SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
-  PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, &area);
+  Present(&area);
 }
 
-void SaverHost::PresentWhole() {
-  if (window_ != nullptr) PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, nullptr);
+void SaverHost::PresentWhole() { Present(nullptr); }
+
+void SaverHost::Present(const SDL_Rect* area) {
+  if (window_ == nullptr || screen_ == nullptr) return;
+  // A resize frees the window's surface at the next SDL_GetWindowSurface: take the pixels back
+  // while the old one still exists.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (inPlace_ != nullptr && (w != width_ || h != height_)) StopDrawingInPlace(true);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (inPlace_ != nullptr && (surface == nullptr || surface->pixels != inPlace_)) {
+    // Replaced without notice: the old pixels are gone, and the next frame redraws the playfield.
+    StopDrawingInPlace(false);
+  }
+  if (inPlace_ == nullptr && DrawsInPlace(surface, width_, height_)) {
+    inPlace_ = static_cast<std::uint32_t*>(surface->pixels);
+    gdi::UseScreenMemory(screen_, inPlace_);
+  }
+  if (inPlace_ != nullptr)
+    PresentInPlace(window_, surface, width_, height_, area);
+  else
+    PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+}
+
+void SaverHost::StopDrawingInPlace(bool keepContents) {
+  if (inPlace_ == nullptr) return;
+  gdi::UseScreenMemory(screen_, nullptr, keepContents);
+  inPlace_ = nullptr;
 }
 
 bool SaverHost::ClaimSingleInstance() {
@@ -134,6 +161,7 @@ void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam
 void SaverHost::Dispatch(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) StopDrawingInPlace(true);
     PresentWhole();
   }
   if (const std::optional<WindowMessage> m = events_.Map(event)) {

@@ -1,5 +1,6 @@
 // The saver on SDL2: one borderless top-most window over the primary screen, SDL events turned into
-// the shell's messages, the playfield presented from the software screen once per frame.
+// the shell's messages, the playfield presented from the software screen once per frame. Where the
+// window surface's layout allows, the screen draws straight into its pixels.
 #pragma once
 
 #include <SDL.h>
@@ -39,12 +40,15 @@ class SaverHost final : public shell::Host {
   void Dispatch(const SDL_Event& event);
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
+  void Present(const SDL_Rect* area);
+  void StopDrawingInPlace(bool keepContents);
 
   InstanceClaim claim_;
   EventMapper events_;
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   gdi::Window screen_ = nullptr;
+  std::uint32_t* inPlace_ = nullptr;  // the window surface's pixels, when the screen draws into them
   int x_ = 0;
   int y_ = 0;
   int width_ = 0;
