@@ -73,6 +73,26 @@ def lit_box(shot, margin=12):
                      min(shot.width, max(xs) + 1 + margin), min(shot.height, max(ys) + 1 + margin))
 
 
+def check_window(session, tag, results):
+    """What Wine tells the X server about the window: top-most, no taskbar button, the class
+    icon, and the whole screen."""
+    wid = session.find_window(SAVER_TITLE)[0]
+    props = subprocess.run(["xprop", "-id", wid], env=session.env, stdout=subprocess.PIPE,
+                           timeout=30).stdout.decode(errors="replace")
+    info = subprocess.run(["xwininfo", "-id", wid], env=session.env, stdout=subprocess.PIPE,
+                          timeout=30).stdout.decode(errors="replace")
+    state = next((l for l in props.splitlines() if l.startswith("_NET_WM_STATE(")), "")
+    results.check(f"{tag}: the window is top-most with no taskbar button",
+                  "_NET_WM_STATE_ABOVE" in state and "_NET_WM_STATE_SKIP_TASKBAR" in state, state)
+    results.check(f"{tag}: the window carries the class icon", "_NET_WM_ICON(CARDINAL)" in props)
+    geometry = {k.strip(): v.strip() for k, v in
+                (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+    results.check(f"{tag}: the window covers the screen",
+                  (geometry.get("Absolute upper-left X"), geometry.get("Absolute upper-left Y"),
+                   geometry.get("Width"), geometry.get("Height")) ==
+                  ("0", "0", str(SCREEN_W), str(SCREEN_H)), str(geometry.get("Width")))
+
+
 def test_saver(session, scr, tag, results, shots):
     r = session.run(scr, "/p 123", timeout=60)
     results.check(f"{tag}: '/p 123' exits at once with 0", r.returncode == 0, f"code {r.returncode}")
@@ -82,6 +102,8 @@ def test_saver(session, scr, tag, results, shots):
     try:
         appeared = session.wait_window(SAVER_TITLE, timeout=45)
         results.check(f"{tag}: '/s' opens the saver window", appeared)
+        if appeared:
+            check_window(session, tag, results)
         ok, (shot, inside, outside) = playfield_shown(session)
         results.check(f"{tag}: '/s' shows the centred playfield, black around it", ok,
                       f"(lit inside {inside}, lit outside {outside})")
