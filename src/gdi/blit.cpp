@@ -153,42 +153,80 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize) {
 }
 
 // Into a 32-bit surface from 32-bit pixels (8-bit sheets arrive expanded through their table).
+// Where the destination keeps its ink, only the columns that can change are worked on: black
+// stays black under SRCAND, and black source pixels change nothing under SRCPAINT and nothing
+// that is black already under SRCCOPY. inked is the source when its ink is kept and the transfer
+// is direct.
 template <Op op>
-void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Axis& ax, const Axis& ay,
-            const int* map, const int* rows, bool direct, std::uint32_t* __restrict stretched) {
+void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* inked,
+            const Axis& ax, const Axis& ay, const int* map, const int* rows, bool direct,
+            std::uint32_t* __restrict stretched) {
   const int n = ax.last - ax.first;
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
-  const std::size_t sx0 = direct ? static_cast<std::size_t>(ax.Source(ax.first)) : 0;
+  const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
   for (int y = ay.first; y < ay.last; ++y) {
+    const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
     const std::uint32_t* __restrict in =
-        src + static_cast<std::size_t>(rows[y - ay.first]) * static_cast<std::size_t>(srcWidth);
-    if (direct) {
-      const std::uint32_t* __restrict from = in + sx0;
-      if constexpr (op == Op::Copy) {
-        std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
+        src + static_cast<std::size_t>(sy) * static_cast<std::size_t>(srcWidth);
+    auto work = [&](int i0, int i1) {
+      if (direct) {
+        const std::uint32_t* __restrict from = in + sx0;
+        if constexpr (op == Op::Copy) {
+          std::memcpy(out + i0, from + i0, static_cast<std::size_t>(i1 - i0) * 4);
+        } else {
+          for (int i = i0; i < i1; ++i) Combine<op>(out[i], from[i]);
+        }
+      } else if (mirrored) {
+        const std::uint32_t* __restrict from = in + map[0];
+        for (int i = i0; i < i1; ++i) Combine<op>(out[i], from[-i]);
+      } else if (stretched) {
+        // Enlarged rows repeat: gather each source row once, then combine in a straight loop.
+        if (sy != lastRow) {
+          for (int i = 0; i < n; ++i) stretched[i] = in[map[i]];
+          lastRow = sy;
+        }
+        if constexpr (op == Op::Copy) {
+          std::memcpy(out + i0, stretched + i0, static_cast<std::size_t>(i1 - i0) * 4);
+        } else {
+          for (int i = i0; i < i1; ++i) Combine<op>(out[i], stretched[i]);
+        }
       } else {
-        for (int i = 0; i < n; ++i) Combine<op>(out[i], from[i]);
+        for (int i = i0; i < i1; ++i) Combine<op>(out[i], in[map[i]]);
       }
-    } else if (mirrored) {
-      const std::uint32_t* __restrict from = in + map[0];
-      for (int i = 0; i < n; ++i) Combine<op>(out[i], from[-i]);
-    } else if (stretched) {
-      // Enlarged rows repeat: gather each source row once, then combine in a straight loop.
-      const int sy = rows[y - ay.first];
-      if (sy != lastRow) {
-        for (int i = 0; i < n; ++i) stretched[i] = in[map[i]];
-        lastRow = sy;
-      }
-      if constexpr (op == Op::Copy) {
-        std::memcpy(out, stretched, static_cast<std::size_t>(n) * 4);
-      } else {
-        for (int i = 0; i < n; ++i) Combine<op>(out[i], stretched[i]);
-      }
-    } else {
-      for (int i = 0; i < n; ++i) Combine<op>(out[i], in[map[i]]);
+    };
+    if (!d.KeepsInk()) {
+      work(0, n);
+      continue;
     }
+    std::uint64_t& mask = d.ink[static_cast<std::size_t>(y)];
+    const std::uint64_t range = d.Touched(ax.first, ax.last);
+    // The destination stretches where the source may have ink.
+    std::uint64_t from = range;
+    if (inked) {
+      from = 0;
+      const int shift = inked->inkShift;
+      sw::ForRuns(inked->ink[static_cast<std::size_t>(sy)] & inked->Touched(sx0, sx0 + n),
+              [&](int a, int b) {
+                const int lo = std::max(a << shift, sx0), hi = std::min(b << shift, sx0 + n);
+                if (lo < hi) from |= d.Touched(ax.first + lo - sx0, ax.first + hi - sx0);
+              });
+    }
+    std::uint64_t touch;
+    if constexpr (op == Op::Copy) {
+      touch = (mask & range) | from;
+      mask = (mask & ~d.Inside(ax.first, ax.last)) | from;
+    } else if constexpr (op == Op::And) {
+      touch = mask & range;
+    } else {
+      touch = from;
+      mask |= from;
+    }
+    sw::ForRuns(touch, [&](int a, int b) {
+      const int lo = std::max(a << d.inkShift, ax.first), hi = std::min(b << d.inkShift, ax.last);
+      if (lo < hi) work(lo - ax.first, hi - ax.first);
+    });
   }
 }
 
@@ -281,10 +319,11 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       gathered.resize(static_cast<std::size_t>(ax.last - ax.first));
       row = gathered.data();
     }
+    const Surface* inked = direct && s->bpp == 32 && s->KeepsInk() ? s : nullptr;
     switch (op) {
-      case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, ax, ay, m, r, direct, row); break;
-      case Op::And: Rows32<Op::And>(*d, px, s->width, ax, ay, m, r, direct, row); break;
-      case Op::Paint: Rows32<Op::Paint>(*d, px, s->width, ax, ay, m, r, direct, row); break;
+      case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
+      case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
+      case Op::Paint: Rows32<Op::Paint>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
     }
   } else {
     switch (op) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,41 @@ struct Surface {
   const std::uint32_t* Expanded();
   std::vector<std::uint32_t> expanded;
   bool expandedValid = false;
+
+  // 32-bit surfaces may keep, for each row, which stretches of it may hold ink (anything but
+  // black), so that clearing and copying a mostly black picture touch only what was drawn. Bit k
+  // of a row's mask stands for columns [k << inkShift, (k + 1) << inkShift); a clear bit means
+  // black. Every write to a kept surface sets the bits it touches. Empty when not kept: then any
+  // row may hold anything.
+  std::vector<std::uint64_t> ink;
+  int inkShift = 0;
+  bool KeepsInk() const { return !ink.empty(); }
+  // Only for a surface that is all black.
+  void KeepInk() {
+    inkShift = 0;
+    while (((width + (1 << inkShift) - 1) >> inkShift) > 64) ++inkShift;
+    ink.assign(static_cast<std::size_t>(height), 0);
+  }
+  // Bits [a, b) of a mask.
+  static std::uint64_t Bits(int a, int b) {
+    if (a >= b) return 0;
+    const std::uint64_t upTo = b >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+    return upTo & ~((std::uint64_t{1} << a) - 1);
+  }
+  // The stretches that columns [x0, x1) touch, 0 <= x0 < x1 <= width.
+  std::uint64_t Touched(int x0, int x1) const {
+    return Bits(x0 >> inkShift, ((x1 - 1) >> inkShift) + 1);
+  }
+  // The stretches lying wholly inside [x0, x1); the last one ends at the surface's edge.
+  std::uint64_t Inside(int x0, int x1) const {
+    const int first = (x0 + (1 << inkShift) - 1) >> inkShift;
+    const int end = x1 >= width ? 64 : x1 >> inkShift;
+    return Bits(first, end);
+  }
+  void Mark(int y, int x0, int x1) {
+    if (ink.empty() || x0 >= x1) return;
+    ink[static_cast<std::size_t>(y)] |= Touched(x0, x1);
+  }
 };
 
 enum class Kind : std::uint8_t { Pen, Brush, Font, Bitmap, Palette };
@@ -117,38 +153,53 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
+// Calls f(a, b) for each run [a, b) of set bits in mask, lowest first.
+template <typename F>
+inline void ForRuns(std::uint64_t mask, F&& f) {
+  while (mask != 0) {
+    const int a = std::countr_zero(mask);
+    const int b = a + std::countr_one(mask >> a);
+    f(a, b);
+    mask &= ~Surface::Bits(a, b);
+  }
+}
+
+// Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
+// hold ink are written.
+inline void Blacken(Surface& s, int y, int x0, int x1) {
+  std::uint32_t* row = s.Row32(y);
+  if (!s.KeepsInk()) {
+    std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * 4);
+    return;
+  }
+  std::uint64_t& mask = s.ink[static_cast<std::size_t>(y)];
+  ForRuns(mask & s.Touched(x0, x1), [&](int a, int b) {
+    const int from = std::max(x0, a << s.inkShift), to = std::min(x1, b << s.inkShift);
+    if (from < to) std::memset(row + from, 0, static_cast<std::size_t>(to - from) * 4);
+  });
+  mask &= ~s.Inside(x0, x1);
+}
+
 // Fills [x0, x1) of row y, already clipped to the surface.
 inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::uint8_t index) {
   if (x0 >= x1) return;
   if (s.bpp == 32) {
+    if (rgb == 0) {
+      Blacken(s, y, x0, x1);
+      return;
+    }
     std::uint32_t* row = s.Row32(y);
-    // Black, the playfield's clear, goes through the C library's widest stores.
-    if (rgb == 0)
-      std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * 4);
-    else
-      std::fill(row + x0, row + x1, rgb);
+    std::fill(row + x0, row + x1, rgb);
+    s.Mark(y, x0, x1);
   } else {
     std::memset(s.Row8(y) + x0, index, static_cast<std::size_t>(x1 - x0));
   }
 }
 
-// Fills rows [y0, y1) from x0 to x1, already clipped; whole rows in one pass.
+// Fills rows [y0, y1) from x0 to x1, already clipped.
 inline void FillBlock(Surface& s, int y0, int y1, int x0, int x1, std::uint32_t rgb,
                       std::uint8_t index) {
-  if (x0 >= x1 || y0 >= y1) return;
-  if (x0 == 0 && x1 == s.width) {
-    const std::size_t n = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(s.width);
-    if (s.bpp == 32) {
-      std::uint32_t* p = s.Row32(y0);
-      if (rgb == 0)
-        std::memset(p, 0, n * 4);
-      else
-        std::fill(p, p + n, rgb);
-    } else {
-      std::memset(s.Row8(y0), index, n);
-    }
-    return;
-  }
+  if (x0 >= x1) return;
   for (int y = y0; y < y1; ++y) FillSpan(s, y, x0, x1, rgb, index);
 }
 
@@ -171,9 +222,10 @@ inline void Span(Surface& s, int y, int x0, int x1, Ink ink) {
 
 inline void Plot(Surface& s, int x, int y, Ink ink) {
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-  if (s.bpp == 32)
+  if (s.bpp == 32) {
     s.Row32(y)[x] = ink.rgb;
-  else
+    s.Mark(y, x, x + 1);
+  } else
     s.Row8(y)[x] = ink.index;
 }
 

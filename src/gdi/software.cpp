@@ -27,6 +27,7 @@ std::unordered_set<const void*>& LiveDcs() {
 }
 
 int displayBits = 32;
+bool keepInk = true;
 
 ObjTag MakeStock(Kind kind, ColorRef color, int width = 1) {
   ObjTag o(kind);
@@ -232,6 +233,7 @@ Obj CreateCompatibleBitmap(Dc dc, int width, int height) {
   o->surface.width = width;
   o->surface.height = height;
   o->surface.px32.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  if (keepInk) o->surface.KeepInk();
   return o;
 }
 
@@ -452,6 +454,7 @@ Window CreateScreen(int width, int height) {
   w->screen.surface.height = height;
   w->screen.surface.px32.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                 0);
+  if (keepInk) w->screen.surface.KeepInk();
   return w;
 }
 
@@ -468,6 +471,8 @@ void ReadScreen(Window screen, std::uint32_t* out) {
 }
 
 void SetDisplayBitsPerPixel(int bitsPerPixel) { displayBits = bitsPerPixel; }
+
+void SetInkKept(bool kept) { keepInk = kept; }
 
 const std::uint32_t* ScreenPixels(Window screen) {
   return screen ? screen->screen.surface.Pixels32() : nullptr;
@@ -492,6 +497,7 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
       s.px32.assign(n, 0);
     s.memory32 = nullptr;
   }
+  if (!keepContents && s.KeepsInk()) s.KeepInk();
   return true;
 }
 
@@ -519,9 +525,10 @@ std::uint32_t GetPixelRgb(Dc dc, int x, int y) {
 bool SetPixelRgb(Dc dc, int x, int y, std::uint32_t rgb) {
   sw::Surface* s = sw::Target(dc);
   if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return false;
-  if (s->bpp == 32)
+  if (s->bpp == 32) {
     s->Row32(y)[x] = rgb & 0xFFFFFFu;
-  else
+    s->Mark(y, x, x + 1);
+  } else
     s->Row8(y)[x] = s->Nearest(rgb);
   return true;
 }

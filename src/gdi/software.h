@@ -33,6 +33,11 @@ bool SetPixelRgb(Dc dc, int x, int y, std::uint32_t rgb);
 // resource), so tests can feed it hand-made and malformed headers.
 Obj LoadDibBitmap(const std::uint8_t* data, std::size_t size);
 
+// Bitmaps and screens created from now on keep track of which stretches of each row may be other
+// than black, so that clearing and copying skip black (the default), or do not. Tests compare
+// the two.
+void SetInkKept(bool kept);
+
 // Tests switch font lookup off to check that text without a face is skipped quietly.
 void SetFontsAvailable(bool available);
 

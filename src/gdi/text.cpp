@@ -74,6 +74,10 @@ struct Engine {
   std::unordered_map<std::string, std::unique_ptr<Face>> faces;  // by file and index
   std::unordered_map<std::string, Face*> byRequest;              // by requested face and family
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
+  bool lastValid = false;  // the last face request and its answer (see FaceFor)
+  std::string lastFace;
+  int lastPitchAndFamily = 0;
+  Face* lastFaceFound = nullptr;
 
   Engine() {
     ready = FT_Init_FreeType(&library) == 0 && FcInit();
@@ -162,6 +166,17 @@ Face* OpenFace(Engine& e, const std::string& family) {
   return result;
 }
 
+// The game asks for the same few faces with a new font every frame: the last answer is kept.
+Face* FaceFor(Engine& e, const FontRequest& f) {
+  if (!e.lastValid || e.lastPitchAndFamily != f.pitchAndFamily || e.lastFace != f.face) {
+    e.lastFaceFound = OpenFace(e, FamilyFor(f));
+    e.lastFace = f.face;
+    e.lastPitchAndFamily = f.pitchAndFamily;
+    e.lastValid = true;
+  }
+  return e.lastFaceFound;
+}
+
 // One Shift-JIS character from text; false at a malformed byte sequence.
 bool NextChar(Engine& e, const unsigned char* p, int left, std::uint32_t* code, int* used) {
   const unsigned char b = p[0];
@@ -227,11 +242,25 @@ const Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   return &e.glyphs.emplace(key, std::move(g)).first->second;
 }
 
+// A colour's three channels in 16-bit lanes of one word, so that one multiply scales all three.
+inline std::uint64_t Spread(std::uint32_t c) {
+  return (c & 0xFFu) | (std::uint64_t{c & 0xFF00u} << 8) | (std::uint64_t{c & 0xFF0000u} << 16);
+}
+
+// (text * al + dest * (255 - al) + 127) / 255 per channel. Each lane stays below 65536, where
+// v / 255 == (v + 1 + (v >> 8)) >> 8 exactly.
+inline std::uint32_t Mix(std::uint64_t text, std::uint32_t dest, std::uint32_t al) {
+  constexpr std::uint64_t Lanes = 0x000000FF00FF00FFull;
+  const std::uint64_t v = text * al + Spread(dest) * (255 - al) + 0x0000007F007F007Full;
+  const std::uint64_t q = ((v + 0x0000000100010001ull + ((v >> 8) & Lanes)) >> 8) & Lanes;
+  return static_cast<std::uint32_t>((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
+}
+
 void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
   const int x0 = ox + g.left, y0 = oy - g.top;
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
-  const std::uint32_t tr = (rgb >> 16) & 255, tg = (rgb >> 8) & 255, tb = rgb & 255;
+  const std::uint64_t text = Spread(rgb);
   for (int y = cy0; y < cy1; ++y) {
     const std::uint8_t* a = g.alpha.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
     if (s.bpp == 8) {
@@ -241,6 +270,7 @@ void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink in
       continue;
     }
     std::uint32_t* row = s.Row32(y);
+    s.Mark(y, cx0, cx1);
     for (int x = cx0; x < cx1; ++x) {
       const std::uint32_t al = a[x - x0];
       if (al == 0) continue;
@@ -248,12 +278,7 @@ void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink in
         row[x] = rgb;
         continue;
       }
-      const std::uint32_t d = row[x];
-      const std::uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-      const std::uint32_t r = (tr * al + dr * (255 - al) + 127) / 255;
-      const std::uint32_t gg = (tg * al + dg * (255 - al) + 127) / 255;
-      const std::uint32_t b = (tb * al + db * (255 - al) + 127) / 255;
-      row[x] = (r << 16) | (gg << 8) | b;
+      row[x] = Mix(text, row[x], al);
     }
   }
 }
@@ -266,7 +291,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   Engine& e = TheEngine();
   if (!e.ready || !e.fontsAvailable) return true;
   const FontRequest& request = dc->font->font;
-  Face* face = OpenFace(e, FamilyFor(request));
+  Face* face = FaceFor(e, request);
   if (!face) return true;
 
   const double upem = face->face->units_per_EM;

@@ -1,0 +1,241 @@
+// Surfaces that remember where they may hold ink skip black when they clear and copy. The same
+// random drawing on surfaces that keep that record and on surfaces that do not must give the same
+// pixels after every call, and a screen moved into memory of its own caller must keep showing the
+// same picture.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+
+namespace {
+
+constexpr int W = 150, H = 60;  // wider than 64 columns, so each record bit covers several
+
+// An 8-bit sheet, half of it black, as the sprite sheets and their masks are.
+std::vector<std::uint8_t> SheetDib(int w, int h) {
+  std::vector<std::uint8_t> dib(40 + 1024 + static_cast<std::size_t>((w + 3) & ~3) * h, 0);
+  dib[0] = 40;
+  dib[4] = static_cast<std::uint8_t>(w);
+  dib[8] = static_cast<std::uint8_t>(h);
+  dib[12] = 1;
+  dib[14] = 8;
+  for (int i = 1; i < 256; ++i) {
+    dib[40 + 4 * i] = static_cast<std::uint8_t>(i * 5);
+    dib[41 + 4 * i] = static_cast<std::uint8_t>(255 - i);
+    dib[42 + 4 * i] = static_cast<std::uint8_t>(i | 0x80);
+  }
+  std::mt19937 random(7);
+  for (std::size_t i = 40 + 1024; i < dib.size(); ++i)
+    dib[i] = random() % 2 == 0 ? 0 : static_cast<std::uint8_t>(random() % 256);
+  return dib;
+}
+
+// Two bitmaps, a screen and a sheet, all drawn through DCs.
+struct World {
+  gdi::Window screen;
+  gdi::Dc dcs[4];  // back buffer, small bitmap, screen, sheet
+  gdi::Obj bitmaps[3];
+  gdi::Obj previous[3];
+  gdi::Obj black = gdi::GetStockObject(gdi::BlackBrush);
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(200, 40, 90));
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 3, gdi::Rgb(10, 250, 30));
+
+  explicit World(bool keepInk) {
+    gdi::SetInkKept(keepInk);
+    screen = gdi::CreateScreen(W, H);
+    dcs[0] = gdi::CreateCompatibleDC(nullptr);
+    dcs[1] = gdi::CreateCompatibleDC(nullptr);
+    dcs[2] = gdi::GetDC(screen);
+    dcs[3] = gdi::CreateCompatibleDC(nullptr);
+    bitmaps[0] = gdi::CreateCompatibleBitmap(dcs[0], W, H);
+    bitmaps[1] = gdi::CreateCompatibleBitmap(dcs[1], 70, 33);
+    const std::vector<std::uint8_t> dib = SheetDib(90, 40);
+    bitmaps[2] = gdi::LoadDibBitmap(dib.data(), dib.size());
+    previous[0] = gdi::SelectObject(dcs[0], bitmaps[0]);
+    previous[1] = gdi::SelectObject(dcs[1], bitmaps[1]);
+    previous[2] = gdi::SelectObject(dcs[3], bitmaps[2]);
+    gdi::SetInkKept(true);
+  }
+  ~World() {
+    gdi::SelectObject(dcs[0], previous[0]);
+    gdi::SelectObject(dcs[1], previous[1]);
+    gdi::SelectObject(dcs[3], previous[2]);
+    for (gdi::Obj b : bitmaps) gdi::DeleteObject(b);
+    gdi::DeleteObject(brush);
+    gdi::DeleteObject(pen);
+    gdi::DeleteDC(dcs[0]);
+    gdi::DeleteDC(dcs[1]);
+    gdi::DeleteDC(dcs[3]);
+    gdi::ReleaseDC(screen, dcs[2]);
+    gdi::DestroyScreen(screen);
+  }
+
+  std::vector<std::uint32_t> Pixels(int which) const {
+    if (which == 2) {
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(W) * H);
+      gdi::ReadScreen(screen, out.data());
+      return out;
+    }
+    int w = 0, h = 0;
+    const std::uint32_t* p = gdi::SurfacePixels(dcs[which], &w, &h);
+    return std::vector<std::uint32_t>(p, p + static_cast<std::size_t>(w) * h);
+  }
+};
+
+// One random drawing call, the same on every world it is given.
+struct Step {
+  int kind, target, source;
+  int v[8];
+  std::uint32_t rop;
+
+  std::string Describe() const {
+    std::ostringstream s;
+    s << "kind " << kind << " target " << target << " source " << source << " rop " << rop << ":";
+    for (int x : v) s << ' ' << x;
+    return s.str();
+  }
+
+  void Apply(World& w) const {
+    gdi::Dc dc = w.dcs[target];
+    switch (kind) {
+      case 0:
+      case 1: {
+        const gdi::Rect r{v[0], v[1], v[2], v[3]};
+        gdi::FillRect(dc, &r, kind == 0 ? w.black : w.brush);
+        break;
+      }
+      case 2:
+        gdi::BitBlt(dc, v[0], v[1], v[4], v[5], w.dcs[source], v[2], v[3], rop);
+        break;
+      case 3:
+        gdi::StretchBlt(dc, v[0], v[1], v[4], v[5], w.dcs[source], v[2], v[3], v[6], v[7], rop);
+        break;
+      case 4:
+        gdi::SetPixelRgb(dc, v[0], v[1], v[2] % 3 == 0 ? 0 : 0x123456u * static_cast<unsigned>(v[2]));
+        break;
+      case 5: {
+        gdi::Obj old = gdi::SelectObject(dc, w.pen);
+        gdi::MoveToEx(dc, v[0], v[1], nullptr);
+        gdi::LineTo(dc, v[2], v[3]);
+        gdi::SelectObject(dc, old);
+        break;
+      }
+      default: {
+        gdi::SetTextColor(dc, gdi::Rgb(250, 250, 120));
+        gdi::SetBkMode(dc, v[2] % 2 == 0 ? gdi::Transparent : 2);
+        gdi::TextOut(dc, v[0], v[1], "Ink 12", 6);
+        break;
+      }
+    }
+  }
+};
+
+Step RandomStep(std::mt19937& random) {
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1)); };
+  Step s{};
+  s.kind = pick(0, 6);
+  if (s.kind == 0 && pick(0, 3) == 0) s.kind = 2;  // more transfers than anything else
+  s.target = pick(0, 2);
+  s.source = pick(0, 3);
+  constexpr std::uint32_t Rops[] = {gdi::SrcCopy, gdi::SrcCopy, gdi::SrcAnd, gdi::SrcPaint,
+                                    gdi::Blackness};
+  s.rop = Rops[pick(0, 4)];
+  for (int& x : s.v) x = pick(-30, W + 10);
+  if (s.kind == 2 || s.kind == 3) {
+    s.v[4] = pick(-40, 120);
+    s.v[5] = pick(-30, 70);
+    s.v[6] = pick(-60, 100);
+    s.v[7] = pick(-40, 50);
+  }
+  return s;
+}
+
+TEST(Ink, SkippingBlackDrawsTheSameAsDrawingEverything) {
+  const int before = gdi::LiveObjectCount();
+  {
+    World kept(true), plain(false);
+    std::mt19937 random(12345);
+    for (int i = 0; i < 4000; ++i) {
+      const Step step = RandomStep(random);
+      step.Apply(kept);
+      step.Apply(plain);
+      for (int which = 0; which < 3; ++which) {
+        if (kept.Pixels(which) != plain.Pixels(which)) {
+          FAIL() << "surface " << which << " differs after step " << i << ": " << step.Describe();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(gdi::LiveObjectCount(), before);
+}
+
+// The frame's pattern: clear the playfield of a wide back buffer, draw a little, copy it to the
+// screen; ink left outside the playfield and on the screen outside the copy must not leak in.
+TEST(Ink, PlayfieldFramesMatchPlainDrawing) {
+  World kept(true), plain(false);
+  std::mt19937 random(99);
+  for (int frame = 0; frame < 300; ++frame) {
+    std::vector<Step> steps;
+    const int count = static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) {
+      Step s = RandomStep(random);
+      s.target = 0;
+      if (s.source == 0) s.source = 3;
+      steps.push_back(s);
+    }
+    for (World* w : {&kept, &plain}) {
+      const gdi::Rect field{40, 5, 110, 55};
+      gdi::FillRect(w->dcs[0], &field, w->black);
+      for (const Step& s : steps) s.Apply(*w);
+      gdi::BitBlt(w->dcs[2], 40, 5, 70, 50, w->dcs[0], 40, 5, gdi::SrcCopy);
+    }
+    for (int which = 0; which < 3; ++which)
+      ASSERT_EQ(kept.Pixels(which), plain.Pixels(which)) << "surface " << which << ", frame " << frame;
+  }
+}
+
+TEST(Ink, AScreenMovesIntoCallerMemoryAndBack) {
+  World w(true);
+  const gdi::Rect r{10, 10, 60, 30};
+  gdi::FillRect(w.dcs[2], &r, w.brush);
+  const std::vector<std::uint32_t> drawn = w.Pixels(2);
+
+  std::vector<std::uint32_t> memory(static_cast<std::size_t>(W) * H, 0xABCDEFu);
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, memory.data()));
+  EXPECT_EQ(memory, drawn);
+  EXPECT_EQ(gdi::ScreenPixels(w.screen), memory.data());
+
+  // Drawing and clearing now happen in the caller's memory.
+  const gdi::Rect field{0, 0, W, H};
+  gdi::FillRect(w.dcs[2], &field, w.black);
+  EXPECT_EQ(memory, std::vector<std::uint32_t>(memory.size(), 0));
+  gdi::BitBlt(w.dcs[2], 0, 0, 90, 40, w.dcs[3], 0, 0, gdi::SrcCopy);
+  const std::vector<std::uint32_t> copied = memory;
+  EXPECT_EQ(w.Pixels(2), copied);
+
+  // Back on its own memory, with the picture; the caller's memory is no longer written.
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, nullptr));
+  EXPECT_EQ(w.Pixels(2), copied);
+  gdi::FillRect(w.dcs[2], &field, w.brush);
+  EXPECT_EQ(memory, copied);
+
+  // Memory that was lost under the screen: the new memory starts black, and clearing still
+  // clears what is drawn afterwards.
+  std::vector<std::uint32_t> other(memory.size(), 0x777777u);
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, other.data()));
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, nullptr, false));
+  EXPECT_EQ(w.Pixels(2), std::vector<std::uint32_t>(memory.size(), 0));
+  gdi::BitBlt(w.dcs[2], 5, 5, 90, 40, w.dcs[3], 0, 0, gdi::SrcPaint);
+  gdi::FillRect(w.dcs[2], &field, w.black);
+  EXPECT_EQ(w.Pixels(2), std::vector<std::uint32_t>(memory.size(), 0));
+  EXPECT_FALSE(gdi::UseScreenMemory(nullptr, memory.data()));
+}
+
+}  // namespace
