@@ -153,14 +153,21 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
-// Calls f(a, b) for each run [a, b) of set bits in mask, lowest first.
+// Calls f(a, b) for runs [a, b) covering the set bits of mask, lowest first. Runs less than four
+// bits apart are joined: working on a few black pixels costs less than another call.
 template <typename F>
 inline void ForRuns(std::uint64_t mask, F&& f) {
+  constexpr int Join = 4;
   while (mask != 0) {
     const int a = std::countr_zero(mask);
-    const int b = a + std::countr_one(mask >> a);
+    int b = a + std::countr_one(mask >> a);
+    mask &= ~Surface::Bits(0, b);
+    while (mask != 0 && std::countr_zero(mask) - b < Join) {
+      const int next = std::countr_zero(mask);
+      b = next + std::countr_one(mask >> next);
+      mask &= ~Surface::Bits(0, b);
+    }
     f(a, b);
-    mask &= ~Surface::Bits(a, b);
   }
 }
 
