@@ -54,8 +54,10 @@ void Median(benchmark::internal::Benchmark* b) {
 }
 
 void BM_GdiPresentPlayfield(benchmark::State& state) {
+  gdi::SetInkKept(false);
   gdi::Window screen = gdi::CreateScreen(1024, 768);
   Surfaces s;
+  gdi::SetInkKept(true);
   gdi::Dc paint = gdi::GetDC(screen);
   for (auto _ : state) gdi::BitBlt(paint, 312, 84, 400, 600, s.back, 0, 0, gdi::SrcCopy);
   gdi::ReleaseDC(screen, paint);
@@ -63,12 +65,58 @@ void BM_GdiPresentPlayfield(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiPresentPlayfield)->Apply(Median);
 
+// Surfaces that keep a record of their ink skip black, so these two run on surfaces without it:
+// the cost of a full pass.
 void BM_GdiClearPlayfield(benchmark::State& state) {
+  gdi::SetInkKept(false);
   Surfaces s;
+  gdi::SetInkKept(true);
   const gdi::Rect r{0, 0, 400, 600};
   for (auto _ : state) gdi::FillRect(s.back, &r, gdi::GetStockObject(gdi::BlackBrush));
 }
 BENCHMARK(BM_GdiClearPlayfield)->Apply(Median);
+
+// The frame's three passes over a 1024 x 768 back buffer, as the saver runs them: clear the
+// playfield, draw a scene that leaves most of it black (masked sprites, streaks), copy it to the
+// screen. The range says whether the surfaces keep a record of their ink (1) or not (0): with it,
+// the clear and the copy touch only the stretches that were drawn.
+void BM_GdiPlayfieldPasses(benchmark::State& state) {
+  gdi::SetInkKept(state.range(0) != 0);
+  gdi::Window screen = gdi::CreateScreen(1024, 768);
+  gdi::Dc paint = gdi::GetDC(screen);
+  gdi::Dc back = gdi::CreateCompatibleDC(nullptr);
+  gdi::Obj backBitmap = gdi::CreateCompatibleBitmap(back, 1024, 768);
+  gdi::Obj oldBack = gdi::SelectObject(back, backBitmap);
+  gdi::SetInkKept(true);
+  Surfaces s;
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, gdi::Rgb(120, 140, 255));
+  gdi::Obj oldPen = gdi::SelectObject(back, pen);
+  const gdi::Rect field{312, 84, 712, 684};
+  int frame = 0;
+  for (auto _ : state) {
+    gdi::FillRect(back, &field, gdi::GetStockObject(gdi::BlackBrush));
+    for (int i = 0; i < 8; ++i) {
+      const int x = 300 + (i * 53 + frame * 3) % 420, y = 90 + (i * 71 + frame * 5) % 560;
+      gdi::BitBlt(back, x, y, 96, 72, s.sheet, 288, 72, gdi::SrcAnd);
+      gdi::BitBlt(back, x, y, 96, 72, s.sheet, 288, 0, gdi::SrcPaint);
+    }
+    for (int i = 0; i < 10; ++i) {
+      const int x = 320 + i * 39, y = 84 + (i * 97 + frame * 9) % 600;
+      gdi::MoveToEx(back, x, y, nullptr);
+      gdi::LineTo(back, x, y + 70);
+    }
+    gdi::BitBlt(paint, 312, 84, 400, 600, back, 312, 84, gdi::SrcCopy);
+    ++frame;
+  }
+  gdi::SelectObject(back, oldPen);
+  gdi::DeleteObject(pen);
+  gdi::SelectObject(back, oldBack);
+  gdi::DeleteObject(backBitmap);
+  gdi::DeleteDC(back);
+  gdi::ReleaseDC(screen, paint);
+  gdi::DestroyScreen(screen);
+}
+BENCHMARK(BM_GdiPlayfieldPasses)->Arg(0)->Arg(1)->Apply(Median);
 
 void BM_GdiMaskedSprite(benchmark::State& state) {
   Surfaces s;
