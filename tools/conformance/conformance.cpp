@@ -161,6 +161,28 @@ std::vector<Case> Cases() {
                      gdi::DeleteDC(src);
                    }});
 
+  // The same for rows: a source whose rows all differ, stretched to other heights side by side.
+  cases.push_back({"stretch.map-rows", false, [](gdi::Dc dc) {
+                     gdi::Dc src = gdi::CreateCompatibleDC(dc);
+                     gdi::Obj bitmap = gdi::CreateCompatibleBitmap(dc, 8, 64);
+                     gdi::Obj old = gdi::SelectObject(src, bitmap);
+                     for (int y = 0; y < 64; ++y) {
+                       gdi::Rect row{0, y, 8, y + 1};
+                       gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(4 * y + 3, 255 - 4 * y, 128));
+                       gdi::FillRect(src, &row, brush);
+                       gdi::DeleteObject(brush);
+                     }
+                     const int heights[] = {64, 37, 91, 127, 23};
+                     int x = 0;
+                     for (int h : heights) {
+                       gdi::StretchBlt(dc, x, 0, 8, h, src, 0, 0, 8, 64, gdi::SrcCopy);
+                       x += 16;
+                     }
+                     gdi::SelectObject(src, old);
+                     gdi::DeleteObject(bitmap);
+                     gdi::DeleteDC(src);
+                   }});
+
   // One-pixel lines whose exact path passes through half-pixel points, in all eight octants:
   // they show how each implementation breaks the ties.
   const std::pair<int, int> octants[] = {{40, 20}, {20, 40}, {-20, 40}, {-40, 20},
