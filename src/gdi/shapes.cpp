@@ -468,11 +468,18 @@ int FillRect(Dc dc, const Rect* rect, Obj brush) {
   if (!s) return 1;
   Ink ink{};
   if (!BrushInk(dc, brush, *s, &ink)) return 1;
-  // Reversed edges fill what lies between them.
-  const int x0 = std::max(std::min(rect->left, rect->right), 0);
-  const int x1 = std::min(std::max(rect->left, rect->right), s->width);
-  const int y0 = std::max(std::min(rect->top, rect->bottom), 0);
-  const int y1 = std::min(std::max(rect->top, rect->bottom), s->height);
+  // A reversed rectangle fills the same count of pixels counted back from its first edge: left
+  // 90, right 70 fills columns 71 to 90, as the platform's own fill does.
+  auto edges = [](int from, int to, int limit, int* lo, int* hi) {
+    const std::int64_t a = from, b = to;
+    const std::int64_t l = a <= b ? a : b + 1, h = a <= b ? b : a + 1;
+    *lo = static_cast<int>(std::clamp<std::int64_t>(l, 0, limit));
+    *hi = static_cast<int>(std::clamp<std::int64_t>(h, 0, limit));
+  };
+  int x0, x1, y0, y1;
+  edges(rect->left, rect->right, s->width, &x0, &x1);
+  edges(rect->top, rect->bottom, s->height, &y0, &y1);
+  if (x0 >= x1 || y0 >= y1) return 1;
   sw::FillBlock(*s, y0, y1, x0, x1, ink.rgb, ink.index);
   return 1;
 }

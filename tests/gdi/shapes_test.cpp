@@ -418,16 +418,20 @@ TEST(RoundRect, NullPenFillsOnePixelSmaller) {
   EXPECT_EQ(canvas.at(9, 5), Px(255, 0, 0));
 }
 
-TEST(FillRect, FillsHalfOpenRectangleAndBetweenReversedEdges) {
+// A reversed edge pair covers the pixels from its first edge back to just past the second, as
+// the real system fills them (columns 71..90 for left 90, right 70), not those between the two.
+TEST(FillRect, FillsHalfOpenRectangleAndCountsReversedEdgesBackFromTheFirst) {
   struct Case {
     const char* name;
     gdi::Rect r;
     int left, top, right, bottom;  // inclusive pixels expected, or right < left for none
   } cases[] = {
       {"plain", {1, 2, 4, 5}, 1, 2, 3, 4},
-      {"right left of left", {4, 2, 1, 5}, 1, 2, 3, 4},
-      {"bottom above top", {1, 5, 4, 2}, 1, 2, 3, 4},
-      {"both reversed", {4, 5, 1, 2}, 1, 2, 3, 4},
+      {"right left of left", {4, 2, 1, 5}, 2, 2, 4, 4},
+      {"bottom above top", {1, 5, 4, 2}, 1, 3, 3, 5},
+      {"both reversed", {4, 5, 1, 2}, 2, 3, 4, 5},
+      {"reversed off the left edge", {0, 1, -3, 2}, 0, 1, 0, 1},
+      {"reversed past the right edge", {9, 1, 6, 2}, 7, 1, 7, 1},
       {"empty", {3, 3, 3, 6}, 1, 0, 0, 0},
       {"clipped", {-5, -5, 100, 2}, 0, 0, 7, 1},
   };
