@@ -201,6 +201,44 @@ TEST(Ink, PlayfieldFramesMatchPlainDrawing) {
   }
 }
 
+// The game's own sheets, whose sprites sit in wide black margins, copied, masked and painted.
+TEST(Ink, TransfersFromTheGameSheetsMatchPlainDrawing) {
+  World kept(true), plain(false);
+  std::mt19937 random(4321);
+  for (int id : {117, 118, 119, 120, 121, 122, 123, 124, 125, 127}) {
+    gdi::SetInkKept(true);
+    gdi::Obj keptSheet = gdi::LoadSheetBitmap(id);
+    gdi::SetInkKept(false);
+    gdi::Obj plainSheet = gdi::LoadSheetBitmap(id);
+    gdi::SetInkKept(true);
+    ASSERT_NE(keptSheet, nullptr);
+    gdi::Obj oldKept = gdi::SelectObject(kept.dcs[3], keptSheet);
+    gdi::Obj oldPlain = gdi::SelectObject(plain.dcs[3], plainSheet);
+    constexpr std::uint32_t Rops[] = {gdi::SrcCopy, gdi::SrcAnd, gdi::SrcPaint};
+    for (int i = 0; i < 300; ++i) {
+      const int target = static_cast<int>(random() % 3);
+      const int x = static_cast<int>(random() % (W + 60)) - 40, y = static_cast<int>(random() % (H + 40)) - 30;
+      const int w = static_cast<int>(random() % 120) + 1, h = static_cast<int>(random() % 60) + 1;
+      const int sx = static_cast<int>(random() % 400), sy = static_cast<int>(random() % 200);
+      const std::uint32_t rop = Rops[random() % 3];
+      gdi::BitBlt(kept.dcs[target], x, y, w, h, kept.dcs[3], sx, sy, rop);
+      gdi::BitBlt(plain.dcs[target], x, y, w, h, plain.dcs[3], sx, sy, rop);
+      if (random() % 4 == 0) {
+        const gdi::Rect r{x, y, x + w / 2, y + h};
+        gdi::FillRect(kept.dcs[target], &r, kept.black);
+        gdi::FillRect(plain.dcs[target], &r, plain.black);
+      }
+      ASSERT_EQ(kept.Pixels(target), plain.Pixels(target))
+          << "sheet " << id << ", call " << i << ": " << x << ',' << y << ' ' << w << 'x' << h
+          << " from " << sx << ',' << sy << " rop " << rop;
+    }
+    gdi::SelectObject(kept.dcs[3], oldKept);
+    gdi::SelectObject(plain.dcs[3], oldPlain);
+    gdi::DeleteObject(keptSheet);
+    gdi::DeleteObject(plainSheet);
+  }
+}
+
 TEST(Ink, AScreenMovesIntoCallerMemoryAndBack) {
   World w(true);
   const gdi::Rect r{10, 10, 60, 30};
