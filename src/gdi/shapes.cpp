@@ -7,11 +7,10 @@
 //   flat line, the one to the left on a steep one). A line and its reverse thus cover the same
 //   pixels but for their end points, as with the platform's own lines. A line of length zero
 //   draws nothing.
-// - Width w >= 2: the pen is a disc of diameter w swept along the line (round caps, and round
-//   joins since every segment is capped). The disc's centre is the point's pixel centre for odd w
-//   and the point's top-left pixel corner for even w, so a dot covers x - w/2 .. x + (w - 1)/2.
-//   A pixel belongs to the stroke when its centre lies within w/2 of the segment (edges
-//   included). A zero-length line is a round dot of diameter w.
+// - Width w >= 2: the band between the lines offset w/2 to either side, its corners rounded to
+//   whole points and filled by the polygon rule, with a round dot on each end: the filled
+//   ellipse of the w x w box from x - w/2, y - w/2 (a zero-length line is just the dot). Far-off
+//   lines (beyond about a million) fall back to an exact capsule that clips itself first.
 // Fill rules: coordinates name pixels, so a polygon fills pixel (x, y) when the point (x, y) lies
 // inside it (even-odd), a point on a left or top edge counting as inside and one on a right or
 // bottom edge as outside; a closed outline's right and bottom edges are left to the pen.
@@ -208,12 +207,118 @@ void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
   }
 }
 
+void FillPolygon(Surface& s, const Point* pts, int count, Ink ink);
+
+// The quarter of the ellipse through the centres of a w x h box's outer pixels, as doubled offsets
+// (U, V) from the box's centre, from the top of the curve (V = h - 1) round to its side (U = w - 1).
+// Each step goes right, diagonally or down to whichever of those lies closest to the curve by the
+// ellipse's equation; that is the outline the platform draws, pixel for pixel.
+template <class Visit>
+void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
+  const std::int64_t a = w - 1, b = h - 1;
+  const __int128 a2 = static_cast<__int128>(a) * a, b2 = static_cast<__int128>(b) * b;
+  auto error = [&](std::int64_t u, std::int64_t v) {
+    const __int128 e = b2 * u * u + a2 * v * v - a2 * b2;
+    return e < 0 ? -e : e;
+  };
+  std::int64_t u = a & 1, v = b;
+  const std::int64_t vEnd = b & 1;
+  visit(u, v);
+  while (u < a || v > vEnd) {
+    std::int64_t bu = u, bv = v - 2;
+    bool found = false;
+    __int128 best = 0;
+    auto consider = [&](std::int64_t cu, std::int64_t cv) {
+      const __int128 e = error(cu, cv);
+      if (!found || e < best) {
+        found = true;
+        best = e;
+        bu = cu;
+        bv = cv;
+      }
+    };
+    if (u < a) consider(u + 2, v);
+    if (u < a && v > vEnd) consider(u + 2, v - 2);
+    if (v > vEnd) consider(u, v - 2);
+    u = bu;
+    v = bv;
+    visit(u, v);
+  }
+}
+
+// The ellipse of the box [left, right) x [top, bottom) filled to its outline, outline included.
+void FillEllipse(Surface& s, int left, int top, int right, int bottom, Ink ink) {
+  const std::int64_t w = std::int64_t{right} - left, h = std::int64_t{bottom} - top;
+  if (w <= 0 || h <= 0) return;
+  const std::int64_t cx2 = std::int64_t{left} + right - 1, cy2 = std::int64_t{top} + bottom - 1;
+  auto rows = [&](std::int64_t u, std::int64_t v) {
+    const std::int64_t x0 = std::max<std::int64_t>((cx2 - u) / 2, 0);
+    const std::int64_t x1 = std::min<std::int64_t>((cx2 + u) / 2 + 1, s.width);
+    if (x0 >= x1) return;
+    for (const std::int64_t y : {(cy2 - v) / 2, (cy2 + v) / 2}) {
+      if (y >= 0 && y < s.height)
+        sw::Span(s, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), ink);
+      if (v == 0) break;
+    }
+  };
+  // Each row's span reaches the last outline point on it.
+  std::int64_t lastU = -1, lastV = -1;
+  EllipseQuadrant(w, h, [&](std::int64_t u, std::int64_t v) {
+    if (v != lastV && lastV >= 0) rows(lastU, lastV);
+    lastU = u;
+    lastV = v;
+  });
+  rows(lastU, lastV);
+}
+
+// A wide pen's round end: the ellipse of the w x w box that its dot covers.
+void PenDot(Surface& s, int x, int y, int width, Ink ink) {
+  const int l = x - width / 2, t = y - width / 2;
+  FillEllipse(s, l, t, l + width, t + width, ink);
+}
+
+// One corner of a wide stroke's band: the end point moved by the offset (ox, oy) across the line.
+// The platform rounds the corners on the band's right-hand side (the offset pointing to larger x)
+// away from the line and the others to the nearest point, halves up; that makes a slanted band a
+// little wider on its right, pixel for pixel as the platform draws it.
+Point BandCorner(int x, int y, double ox, double oy) {
+  const double px = x + ox, py = y + oy;
+  if (ox > 0)
+    return Point{static_cast<int>(std::ceil(px)),
+                 static_cast<int>(oy < 0 ? std::floor(py) : std::ceil(py))};
+  return Point{static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))};
+}
+
+// A wide pen strokes the band between the lines offset by half its width to either side, filled
+// by the polygon rule, and puts a round dot on each end.
+void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  constexpr double Far = 1 << 20;
+  const bool near = std::abs(static_cast<double>(x0)) < Far && std::abs(static_cast<double>(y0)) < Far &&
+                    std::abs(static_cast<double>(x1)) < Far && std::abs(static_cast<double>(y1)) < Far;
+  if (!near) {
+    // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
+    WideLine(s, x0, y0, x1, y1, width, ink);
+    return;
+  }
+  if (x0 != x1 || y0 != y1) {
+    const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double h = std::min(width, 1 << 16) / 2.0;
+    const double ox = -dy / len * h, oy = dx / len * h;
+    const Point band[4] = {BandCorner(x0, y0, ox, oy), BandCorner(x1, y1, ox, oy),
+                           BandCorner(x1, y1, -ox, -oy), BandCorner(x0, y0, -ox, -oy)};
+    FillPolygon(s, band, 4, ink);
+  }
+  PenDot(s, x0, y0, width, ink);
+  if (x0 != x1 || y0 != y1) PenDot(s, x1, y1, width, ink);
+}
+
 void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {
   if (!pen.visible) return;
   if (pen.width <= 1)
     ThinLine(s, x0, y0, x1, y1, pen.ink);
   else
-    WideLine(s, x0, y0, x1, y1, pen.width, pen.ink);
+    WideStroke(s, x0, y0, x1, y1, pen.width, pen.ink);
 }
 
 void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {

@@ -129,16 +129,17 @@ TEST(ThinLine, HugeCoordinatesWalkOnlyTheVisiblePart) {
   EXPECT_EQ(diagonal.Count(), 8);
 }
 
+// The dots are the platform's own, as drawn under Wine: the filled ellipse of the w x w box.
 TEST(WidePen, ZeroLengthLineIsARoundDotOfThePensWidth) {
   struct Case {
     int width;
     std::string picture;  // 8 x 8 around a dot at (4, 4)
   } cases[] = {
       {2, "........\n........\n........\n...##...\n...##...\n........\n........\n........\n"},
-      {3, "........\n........\n........\n...###..\n...###..\n...###..\n........\n........\n"},
+      {3, "........\n........\n........\n....#...\n...###..\n....#...\n........\n........\n"},
       {4, "........\n........\n...##...\n..####..\n..####..\n...##...\n........\n........\n"},
       {5, "........\n........\n...###..\n..#####.\n..#####.\n..#####.\n...###..\n........\n"},
-      {6, "........\n..####..\n.######.\n.######.\n.######.\n.######.\n..####..\n........\n"},
+      {6, "........\n...##...\n..####..\n.######.\n.######.\n..####..\n...##...\n........\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -199,6 +200,33 @@ TEST(WidePen, DiagonalLineKeepsItsWidth) {
   Line(blob.dc(), 5, 5, 6, 6);
   EXPECT_EQ(blob.Bounds().left, 3);
   EXPECT_EQ(blob.Bounds().right, 7);
+}
+
+// Spans read off the platform's own strokes under Wine: the band's corners on its right-hand side
+// are rounded away from the line, so a slanted band has a pixel or two more on its right.
+TEST(WidePen, SlantedBandMatchesThePlatformRowByRow) {
+  struct Case {
+    int width, x0, y0, x1, y1, row, left, right;  // the row's inclusive span, well inside the band
+  } cases[] = {
+      {2, 24, 24, 104, 104, 64, 62, 65}, {3, 24, 24, 104, 104, 64, 62, 67},
+      {4, 24, 24, 104, 104, 64, 62, 67}, {9, 24, 24, 104, 104, 64, 58, 71},
+      {3, 24, 49, 104, 79, 64, 61, 70},  {3, 24, 79, 104, 49, 64, 61, 70},
+      {6, 49, 24, 79, 104, 64, 61, 67},  {3, 104, 104, 24, 24, 64, 62, 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << " to " << c.x1 << "," << c.y1);
+    Canvas canvas(128, 128);
+    Tools t(canvas.dc(), Pen(c.width));
+    Line(canvas.dc(), c.x0, c.y0, c.x1, c.y1);
+    int left = -1, right = -1;
+    for (int x = 0; x < 128; ++x) {
+      if (canvas.at(x, c.row) != White) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+  }
 }
 
 TEST(WidePen, ClippedAtTheSurfaceWithoutFault) {
