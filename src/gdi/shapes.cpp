@@ -374,29 +374,6 @@ bool RoundedSpan(double left, double top, double right, double bottom, double rx
   return true;
 }
 
-// Spans of an ellipse centred on (cx, cy) with semi-axes a, b in pixel-centre coordinates.
-bool EllipseSpan(double cx, double cy, double a, double b, int y, double* lo, double* hi) {
-  if (a < 0 || b < 0) return false;
-  const double dy = y - cy;
-  if (b == 0) {
-    if (dy != 0) return false;
-    *lo = cx - a;
-    *hi = cx + a;
-    return true;
-  }
-  const double f = dy / b;
-  if (f * f > 1) return false;
-  const double half = a * std::sqrt(1 - f * f);
-  *lo = cx - half;
-  *hi = cx + half;
-  return true;
-}
-
-void ClipSpanD(Surface& s, int y, double lo, double hi, Ink ink) {
-  const double l = std::max(std::ceil(lo), 0.0), r = std::min(std::floor(hi), s.width - 1.0);
-  if (l <= r) sw::Span(s, y, static_cast<int>(l), static_cast<int>(r) + 1, ink);
-}
-
 }  // namespace
 
 void sw::FillPolygonInk(Surface& s, const Point* points, int count, Ink ink) {
@@ -444,86 +421,68 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   if (!pen.visible) return true;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  if (right - left < 1 || bottom - top < 1) return true;
-  // The curve through the centres of the box's outer pixels, in pixel-index coordinates.
-  const double cx = (static_cast<double>(left) + right - 1) / 2;
-  const double cy = (static_cast<double>(top) + bottom - 1) / 2;
-  const double a = (static_cast<double>(right) - left - 1) / 2;
-  const double b = (static_cast<double>(bottom) - top - 1) / 2;
+  const std::int64_t w = std::int64_t{right} - left, h = std::int64_t{bottom} - top;
+  if (w < 1 || h < 1) return true;
+  // The outline pixels counter-clockwise on the screen from the right-hand end of the axis.
+  static thread_local std::vector<Point> quarter, ring;
+  quarter.clear();
+  EllipseQuadrant(w, h, [&](std::int64_t u, std::int64_t v) {
+    quarter.push_back(Point{static_cast<int>(u), static_cast<int>(v)});
+  });
+  const std::int64_t cx2 = std::int64_t{left} + right - 1, cy2 = std::int64_t{top} + bottom - 1;
+  ring.clear();
+  auto add = [&](std::int64_t u, std::int64_t v) {
+    const Point p{static_cast<int>((cx2 + u) / 2), static_cast<int>((cy2 + v) / 2)};
+    if (ring.empty() || ring.back().x != p.x || ring.back().y != p.y) ring.push_back(p);
+  };
+  const int n = static_cast<int>(quarter.size());
+  for (int k = n - 1; k >= 0; --k) add(quarter[k].x, -std::int64_t{quarter[k].y});
+  for (int k = 0; k < n; ++k) add(-std::int64_t{quarter[k].x}, -std::int64_t{quarter[k].y});
+  for (int k = n - 1; k >= 0; --k) add(-std::int64_t{quarter[k].x}, quarter[k].y);
+  for (int k = 0; k < n; ++k) add(quarter[k].x, quarter[k].y);
+  while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+    ring.pop_back();
+  // Angles on the ellipse scaled to a circle, about the box's centre. The arc takes the outline
+  // pixels strictly between the radials toward the start and the end point; start equal to end
+  // gives the whole ellipse but for the pixel on that radial.
   constexpr double TwoPi = 2 * std::numbers::pi;
-  // The arc runs counter-clockwise from where the radial toward the start point meets the curve
-  // to where the radial toward the end point does; equal points give the whole ellipse. Angles
-  // are the ellipse's parameter, growing counter-clockwise on the screen.
-  auto param = [&](double px, double py) {
-    return std::atan2(-(py - cy) / std::max(b, 0.5), (px - cx) / std::max(a, 0.5));
+  const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
+  const double ax = std::max(static_cast<double>(w) / 2, 0.5), by = std::max(static_cast<double>(h) / 2, 0.5);
+  auto angle = [&](double x, double y) {
+    const double t = std::atan2(-(y - cy) / by, (x - cx) / ax);
+    return t < 0 ? t + TwoPi : t;
   };
   const bool whole = startX == endX && startY == endY;
-  const double t0 = whole ? 0 : param(startX - 0.5, startY - 0.5);
+  const double t0 = angle(startX, startY);
   double sweep = TwoPi;
   if (!whole) {
-    sweep = std::fmod(param(endX - 0.5, endY - 0.5) - t0 + 2 * TwoPi, TwoPi);
+    sweep = std::fmod(angle(endX, endY) - t0 + TwoPi, TwoPi);
     if (sweep <= 0) sweep = TwoPi;
   }
+  static thread_local std::vector<std::pair<double, Point>> arc;
+  arc.clear();
+  for (const Point& p : ring) {
+    const double d = std::fmod(angle(p.x, p.y) - t0 + TwoPi, TwoPi);
+    if (d > 0 && d < sweep) arc.push_back({d, p});
+  }
+  std::sort(arc.begin(), arc.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (pen.width <= 1) {
-    // A chain of one-pixel lines through points on the curve, each line leaving out its last
-    // point, which the next one draws.
-    const double full = std::clamp(std::ceil(4 * std::max(a, b)), 8.0, 4096.0);
-    const int segments = std::max(1, static_cast<int>(std::ceil(full * sweep / TwoPi)));
-    auto at = [&](double t, int* x, int* y) {
-      *x = static_cast<int>(std::lround(cx + a * std::cos(t)));
-      *y = static_cast<int>(std::lround(cy - b * std::sin(t)));
-    };
-    int px, py;
-    at(t0, &px, &py);
-    const int firstX = px, firstY = py;
-    bool drawn = false;
-    for (int i = 1; i <= segments; ++i) {
-      int nx, ny;
-      if (whole && i == segments) {
-        nx = firstX;
-        ny = firstY;
-      } else {
-        at(t0 + sweep * i / segments, &nx, &ny);
-      }
-      if (nx == px && ny == py) continue;
-      ThinLine(*s, px, py, nx, ny, pen.ink);
-      drawn = true;
-      px = nx;
-      py = ny;
-    }
-    if (!drawn) sw::Plot(*s, firstX, firstY, pen.ink);
+    for (const auto& [d, p] : arc) sw::Plot(*s, p.x, p.y, pen.ink);
     return true;
   }
-  // A wide pen is centred on the curve: the ring between the curve grown and shrunk by half the
-  // pen's width, the outer edge excluded and the inner one included, so that the ring is exactly
-  // the pen's width where it crosses the axes.
-  const double h = pen.width / 2.0;
-  const int yLo = std::max(0, static_cast<int>(std::floor(cy - b - h)));
-  const int yHi = std::min(s->height - 1, static_cast<int>(std::ceil(cy + b + h)));
-  auto span = [&](int y, double lo, double hi) {
-    if (whole) {
-      ClipSpanD(*s, y, lo, hi, pen.ink);
-      return;
+  // A wide pen strokes the outline pixels as a chain of wide lines, closed for the whole ellipse.
+  if (whole) {
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const Point& a = ring[k];
+      const Point& b = ring[(k + 1) % ring.size()];
+      WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
     }
-    const double l = std::max(std::ceil(lo), 0.0), r = std::min(std::floor(hi), s->width - 1.0);
-    for (double x = l; x <= r; ++x)
-      if (std::fmod(param(x, y) - t0 + 2 * TwoPi, TwoPi) <= sweep)
-        sw::Plot(*s, static_cast<int>(x), y, pen.ink);
-  };
-  for (int y = yLo; y <= yHi; ++y) {
-    double ol, oh;
-    if (!EllipseSpan(cx, cy, a + h, b + h, y, &ol, &oh)) continue;
-    ol = std::floor(ol) + 1;
-    oh = std::ceil(oh) - 1;
-    double il, ih;
-    if (a - h > 0 && b - h > 0 && EllipseSpan(cx, cy, a - h, b - h, y, &il, &ih)) {
-      // Pixels strictly inside the shrunk curve are the hole.
-      const double holeLo = std::floor(il) + 1, holeHi = std::ceil(ih) - 1;
-      span(y, ol, std::min(oh, holeLo - 1));
-      span(y, std::max(ol, holeHi + 1), oh);
-    } else {
-      span(y, ol, oh);
-    }
+    return true;
+  }
+  for (std::size_t k = 0; k < arc.size(); ++k) {
+    const Point& a = arc[k].second;
+    const Point& b = arc[k + 1 < arc.size() ? k + 1 : k].second;
+    WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
   }
   return true;
 }

@@ -346,15 +346,19 @@ TEST(Arc, StartEqualToEndDrawsTheWholeEllipse) {
   EXPECT_EQ(b.right, 21);
   EXPECT_EQ(b.top, 4);
   EXPECT_EQ(b.bottom, 19);
-  // Every row between top and bottom has exactly its two crossings' worth of pixels, left and
-  // right, and the centre is empty: a closed outline, not a filled disc.
+  // Every row between top and bottom has its crossings, left and right, and the centre is empty:
+  // a closed outline, not a filled disc. As on the platform, the one pixel on the radial toward
+  // the start (here the centre, so straight to the right) is left out.
   EXPECT_EQ(canvas.at(12, 12), 0u);
+  EXPECT_EQ(canvas.at(21, 12), 0u);
+  EXPECT_NE(canvas.at(21, 11), 0u);
+  EXPECT_NE(canvas.at(21, 13), 0u);
   for (int y = b.top + 2; y <= b.bottom - 2; ++y) {
     int left = 0, right = 0;
     for (int x = 0; x < 12; ++x) left += canvas.at(x, y) != 0;
     for (int x = 12; x < 24; ++x) right += canvas.at(x, y) != 0;
     EXPECT_GE(left, 1) << y;
-    EXPECT_GE(right, 1) << y;
+    EXPECT_GE(right, y == 12 ? 0 : 1) << y;
   }
 }
 
@@ -362,11 +366,12 @@ TEST(Arc, WidePenRingIsCentredOnTheCurve) {
   Canvas canvas(48, 48);
   Tools t(canvas.dc(), Pen(4));
   gdi::Arc(canvas.dc(), 4, 4, 44, 44, 24, 24, 24, 24);
-  // The curve passes through the centres of columns 4 and 43; across the axis the ring is four
-  // pixels, one outside the curve and two inside.
-  EXPECT_EQ(canvas.Bounds().left, 3);
+  // The outline runs through columns 4 and 43 and the pen's dots are laid along it: an even
+  // pen's dot reaches two pixels to the left and above its pixel and one to the right and below,
+  // so across the axis the ring is four pixels wide, as on the platform.
+  EXPECT_EQ(canvas.Bounds().left, 2);
   EXPECT_EQ(canvas.Bounds().right, 44);
-  EXPECT_EQ(canvas.Bounds().top, 3);
+  EXPECT_EQ(canvas.Bounds().top, 2);
   EXPECT_EQ(canvas.Bounds().bottom, 44);
   int across = 0;
   for (int x = 0; x < 24; ++x) across += canvas.at(x, 23) != 0;
