@@ -16,6 +16,7 @@
 // bottom edge as outside; a closed outline's right and bottom edges are left to the pen.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -374,6 +375,75 @@ bool RoundedSpan(double left, double top, double right, double bottom, double rx
   return true;
 }
 
+// A rounded rectangle with a pen, as the platform draws it: its outline is the box's edges joined
+// by the quarters of the corner ellipse's outline (EllipseQuadrant), the brush fills each row
+// between the outline's ends, and the pen draws the outline's pixels or, when wide, strokes them.
+void OutlinedRoundRect(Surface& s, int left, int top, int right, int bottom, int ellipseWidth,
+                       int ellipseHeight, const Pen& pen, const Ink* brush) {
+  const std::int64_t l = left, t = top, r = right, b = bottom;
+  const std::int64_t ew = std::clamp<std::int64_t>(std::abs(std::int64_t{ellipseWidth}), 1, r - l);
+  const std::int64_t eh = std::clamp<std::int64_t>(std::abs(std::int64_t{ellipseHeight}), 1, b - t);
+  static thread_local std::vector<Point> quarter, ring;
+  quarter.clear();
+  EllipseQuadrant(ew, eh, [&](std::int64_t u, std::int64_t v) {
+    quarter.push_back(Point{static_cast<int>(u), static_cast<int>(v)});
+  });
+  // Doubled centres of the four corner ellipses.
+  const std::int64_t cr = r - ew + r - 1, cl = l + l + ew - 1, ct = t + t + eh - 1, cb = b - eh + b - 1;
+  ring.clear();
+  auto add = [&](std::int64_t x2, std::int64_t y2) {
+    const Point p{static_cast<int>(x2 / 2), static_cast<int>(y2 / 2)};
+    if (ring.empty() || ring.back().x != p.x || ring.back().y != p.y) ring.push_back(p);
+  };
+  const int n = static_cast<int>(quarter.size());
+  for (int k = n - 1; k >= 0; --k) add(cr + quarter[k].x, ct - quarter[k].y);
+  for (int k = 0; k < n; ++k) add(cl - quarter[k].x, ct - quarter[k].y);
+  for (int k = n - 1; k >= 0; --k) add(cl - quarter[k].x, cb + quarter[k].y);
+  for (int k = 0; k < n; ++k) add(cr + quarter[k].x, cb + quarter[k].y);
+  while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+    ring.pop_back();
+  // Each visible row's outline ends: the corner pixels on it, or the box's sides between corners.
+  const int y0 = static_cast<int>(std::max<std::int64_t>(t, 0));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(b, s.height));
+  if (y0 >= y1) return;
+  static thread_local std::vector<int> lo, hi;
+  lo.assign(static_cast<std::size_t>(y1 - y0), std::numeric_limits<int>::max());
+  hi.assign(static_cast<std::size_t>(y1 - y0), std::numeric_limits<int>::min());
+  for (const Point& p : ring) {
+    if (p.y < y0 || p.y >= y1) continue;
+    const std::size_t k = static_cast<std::size_t>(p.y - y0);
+    lo[k] = std::min(lo[k], p.x);
+    hi[k] = std::max(hi[k], p.x);
+  }
+  auto clipSpan = [&](int y, std::int64_t a, std::int64_t z, Ink ink) {
+    a = std::max<std::int64_t>(a, 0);
+    z = std::min<std::int64_t>(z, s.width - 1);
+    if (a <= z) sw::Span(s, y, static_cast<int>(a), static_cast<int>(z) + 1, ink);
+  };
+  for (int y = y0; y < y1; ++y) {
+    const std::size_t k = static_cast<std::size_t>(y - y0);
+    const bool side = lo[k] > hi[k];
+    const std::int64_t a = side ? l : lo[k], z = side ? r - 1 : hi[k];
+    if (brush) clipSpan(y, a, z, *brush);
+    if (pen.width > 1) continue;
+    if (y == t || y == b - 1) {
+      clipSpan(y, a, z, pen.ink);
+    } else if (side) {
+      clipSpan(y, l, l, pen.ink);
+      clipSpan(y, r - 1, r - 1, pen.ink);
+    }
+  }
+  if (pen.width <= 1) {
+    for (const Point& p : ring) sw::Plot(s, p.x, p.y, pen.ink);
+    return;
+  }
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const Point& a = ring[k];
+    const Point& c = ring[(k + 1) % ring.size()];
+    WideStroke(s, a.x, a.y, c.x, c.y, pen.width, pen.ink);
+  }
+}
+
 }  // namespace
 
 void sw::FillPolygonInk(Surface& s, const Point* points, int count, Ink ink) {
@@ -497,6 +567,12 @@ bool RoundRect(Dc dc, int left, int top, int right, int bottom, int ellipseWidth
   const Pen pen = PenOf(dc, *s);
   Ink brush{};
   const bool filled = BrushInk(dc, dc->brush, *s, &brush);
+  if (pen.visible) {
+    if (right - left < 1 || bottom - top < 1) return true;
+    OutlinedRoundRect(*s, left, top, right, bottom, ellipseWidth, ellipseHeight, pen,
+                      filled ? &brush : nullptr);
+    return true;
+  }
   // Without a pen the figure is one pixel smaller to the right and below, as on the real system.
   const double l = left, t = top;
   const double r = pen.visible ? right : right - 1.0, b = pen.visible ? bottom : bottom - 1.0;

@@ -431,6 +431,51 @@ TEST(RoundRect, FilledWithBrushOutlinedWithPen) {
             "................\n");
 }
 
+// Top-left corners as the platform draws them under Wine ('#' pen, 'o' brush), the box's corner
+// at (2, 2) of each picture: the corner ellipse's outline, and a wide pen stroked along it.
+TEST(RoundRect, CornersMatchThePlatform) {
+  struct Case {
+    int right, bottom, ew, eh, pen;
+    std::string picture;  // the canvas's top-left 16 x 9
+  } cases[] = {
+      {110, 36, 20, 10, 1,
+       "................\n"
+       "................\n"
+       "........########\n"
+       ".....###oooooooo\n"
+       "....#ooooooooooo\n"
+       "...#oooooooooooo\n"
+       "..#ooooooooooooo\n"
+       "..#ooooooooooooo\n"
+       "..#ooooooooooooo\n"},
+      {72, 52, 12, 12, 3,
+       "................\n"
+       "......##########\n"
+       "....############\n"
+       "..##############\n"
+       "..######oooooooo\n"
+       ".#####oooooooooo\n"
+       ".###oooooooooooo\n"
+       ".####ooooooooooo\n"
+       ".###oooooooooooo\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pen);
+    Canvas canvas(c.right + 4, c.bottom + 4);
+    Tools t(canvas.dc(), Pen(c.pen), gdi::CreateSolidBrush(gdi::Rgb(0, 0, 255)));
+    ASSERT_TRUE(gdi::RoundRect(canvas.dc(), 2, 2, c.right, c.bottom, c.ew, c.eh));
+    std::string seen;
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const std::uint32_t p = canvas.at(x, y);
+        seen += p == 0 ? '.' : p == White ? '#' : 'o';
+      }
+      seen += '\n';
+    }
+    EXPECT_EQ(seen, c.picture);
+  }
+}
+
 TEST(RoundRect, NullPenFillsOnePixelSmaller) {
   // The HUD's bars: with the null pen the bar (l, t, r, b) covers l .. r - 2 and t .. b - 2, the
   // inside of a frame drawn one pixel further out with a pen.
