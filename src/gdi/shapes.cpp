@@ -210,41 +210,49 @@ void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
 
 void FillPolygon(Surface& s, const Point* pts, int count, Ink ink);
 
+// Boxes larger than this a side have no outline traced (and draw no curve): nothing on a screen
+// needs them, and the trace is one point per pixel of the curve.
+constexpr std::int64_t MaxEllipseSide = std::int64_t{1} << 16;
+
 // The quarter of the ellipse through the centres of a w x h box's outer pixels, as doubled offsets
-// (U, V) from the box's centre, from the top of the curve (V = h - 1) round to its side (U = w - 1).
-// Each step goes right, diagonally or down to whichever of those lies closest to the curve by the
-// ellipse's equation; that is the outline the platform draws, pixel for pixel.
+// (U, V) from the box's centre, visited from the top of the curve round to its side (U = w - 1).
+// The platform traces it from the side: each step goes up, diagonally or left to whichever of
+// those lies closest to the curve by the ellipse's equation, until it reaches the middle column.
+// A tall narrow ellipse thus never reaches its top row, as on the platform.
 template <class Visit>
 void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
+  if (w < 1 || h < 1 || w > MaxEllipseSide || h > MaxEllipseSide) return;
   const std::int64_t a = w - 1, b = h - 1;
   const __int128 a2 = static_cast<__int128>(a) * a, b2 = static_cast<__int128>(b) * b;
   auto error = [&](std::int64_t u, std::int64_t v) {
     const __int128 e = b2 * u * u + a2 * v * v - a2 * b2;
     return e < 0 ? -e : e;
   };
-  std::int64_t u = a & 1, v = b;
-  const std::int64_t vEnd = b & 1;
-  visit(u, v);
-  while (u < a || v > vEnd) {
-    std::int64_t bu = u, bv = v - 2;
-    bool found = false;
-    __int128 best = 0;
+  static thread_local std::vector<std::pair<std::int64_t, std::int64_t>> trace;
+  trace.clear();
+  std::int64_t u = a, v = b & 1;
+  const std::int64_t uEnd = a & 1;
+  trace.push_back({u, v});
+  while (u > uEnd) {
+    std::int64_t bu = u - 2, bv = v;
+    __int128 best = error(bu, bv);
     auto consider = [&](std::int64_t cu, std::int64_t cv) {
       const __int128 e = error(cu, cv);
-      if (!found || e < best) {
-        found = true;
+      if (e < best) {
         best = e;
         bu = cu;
         bv = cv;
       }
     };
-    if (u < a) consider(u + 2, v);
-    if (u < a && v > vEnd) consider(u + 2, v - 2);
-    if (v > vEnd) consider(u, v - 2);
+    if (v < b) {
+      consider(u, v + 2);
+      consider(u - 2, v + 2);
+    }
     u = bu;
     v = bv;
-    visit(u, v);
+    trace.push_back({u, v});
   }
+  for (std::size_t k = trace.size(); k-- > 0;) visit(trace[k].first, trace[k].second);
 }
 
 // The ellipse of the box [left, right) x [top, bottom) filled to its outline, outline included.
@@ -269,7 +277,7 @@ void FillEllipse(Surface& s, int left, int top, int right, int bottom, Ink ink) 
     lastU = u;
     lastV = v;
   });
-  rows(lastU, lastV);
+  if (lastV >= 0) rows(lastU, lastV);
 }
 
 // A wide pen's round end: the ellipse of the w x w box that its dot covers.

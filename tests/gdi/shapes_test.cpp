@@ -379,6 +379,38 @@ TEST(Arc, WidePenRingIsCentredOnTheCurve) {
   EXPECT_EQ(canvas.at(24, 24), 0u);
 }
 
+// Whole ellipses with a two-pixel pen, started from the centre as the game draws them: pixel
+// counts and bounds as the platform draws them under Wine, tall narrow ones included (their trace
+// stops short of the top row).
+TEST(Arc, GameEllipsesMatchThePlatform) {
+  struct Case {
+    int l, t, r, b, count, left, top, right, bottom;
+  } cases[] = {
+      {20, 20, 60, 60, 312, 19, 19, 59, 59}, {10, 30, 70, 50, 312, 9, 29, 69, 49},
+      {50, 50, 70, 90, 232, 49, 49, 69, 89}, {40, 40, 52, 52, 88, 39, 39, 51, 51},
+      {40, 40, 42, 48, 9, 39, 42, 41, 44},   {40, 40, 44, 48, 31, 39, 40, 43, 46},
+      {40, 40, 46, 44, 32, 39, 39, 45, 43},  {30, 30, 31, 31, 4, 29, 29, 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
+    Canvas canvas(100, 100);
+    Tools t(canvas.dc(), Pen(2));
+    const int cx = (c.l + c.r) / 2, cy = (c.t + c.b) / 2;
+    ASSERT_TRUE(gdi::Arc(canvas.dc(), c.l, c.t, c.r, c.b, cx, cy, cx, cy));
+    EXPECT_EQ(canvas.Count(), c.count);
+    const Canvas::Box b = canvas.Bounds();
+    EXPECT_EQ(b.left, c.left);
+    EXPECT_EQ(b.top, c.top);
+    EXPECT_EQ(b.right, c.right);
+    EXPECT_EQ(b.bottom, c.bottom);
+  }
+  // A box too large to trace draws nothing and does not stall.
+  Canvas canvas(8, 8);
+  Tools t(canvas.dc(), Pen(2));
+  EXPECT_TRUE(gdi::Arc(canvas.dc(), -2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 0, 0));
+  EXPECT_EQ(canvas.Count(), 0);
+}
+
 TEST(Arc, PartialArcRunsCounterClockwiseFromStartToEnd) {
   for (int width : {1, 3}) {
     SCOPED_TRACE(width);
