@@ -523,8 +523,8 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   // Angles on the ellipse scaled to a circle, about the box's centre. The arc takes the outline
   // pixels strictly between the radials toward the start and the end point; start equal to end
   // gives the whole ellipse but for the pixel on that radial. The platform picks its end pixels
-  // by a rule not yet pinned down: a partial arc may differ from its arc by a pixel or two at
-  // each end (more where a wide pen's dot sits there).
+  // by a rule not yet pinned down: a partial arc may differ from the platform's by a pixel or
+  // two at each end (more where a wide pen's dot sits there).
   constexpr double TwoPi = 2 * std::numbers::pi;
   const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
   const double ax = std::max(static_cast<double>(w) / 2, 0.5), by = std::max(static_cast<double>(h) / 2, 0.5);
