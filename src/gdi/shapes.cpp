@@ -520,14 +520,17 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   for (int k = 0; k < n; ++k) add(quarter[k].x, quarter[k].y);
   while (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
     ring.pop_back();
-  // Angles on the ellipse scaled to a circle, about the box's centre. The arc takes the outline
-  // pixels strictly between the radials toward the start and the end point; start equal to end
-  // gives the whole ellipse but for the pixel on that radial. The platform picks its end pixels
-  // by a rule not yet pinned down: a partial arc may differ from the platform's by a pixel or
-  // two at each end (more where a wide pen's dot sits there).
+  // Angles about the box's centre, scaled to a circle by the curve's semi-axes; a pixel is taken
+  // at its centre. The platform's arc runs counter-clockwise over the outline pixels from the
+  // first at or past the radial toward the start point to the last short of the radial toward
+  // the end point; start equal to end goes all the way round. A one-pixel pen leaves out that
+  // last pixel, as its lines leave out their last point. Partial arcs may still differ from the
+  // platform's by a pixel at an end, wide ones by a few where a dot sits there.
   constexpr double TwoPi = 2 * std::numbers::pi;
-  const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
-  const double ax = std::max(static_cast<double>(w) / 2, 0.5), by = std::max(static_cast<double>(h) / 2, 0.5);
+  const double cx = (static_cast<double>(left) + right) / 2;
+  const double cy = (static_cast<double>(top) + bottom) / 2;
+  const double ax = std::max(static_cast<double>(w - 1) / 2, 0.5);
+  const double by = std::max(static_cast<double>(h - 1) / 2, 0.5);
   auto angle = [&](double x, double y) {
     const double t = std::atan2(-(y - cy) / by, (x - cx) / ax);
     return t < 0 ? t + TwoPi : t;
@@ -542,12 +545,13 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   static thread_local std::vector<std::pair<double, Point>> arc;
   arc.clear();
   for (const Point& p : ring) {
-    const double d = std::fmod(angle(p.x, p.y) - t0 + TwoPi, TwoPi);
-    if (d > 0 && d < sweep) arc.push_back({d, p});
+    const double d = std::fmod(angle(p.x + 0.5, p.y + 0.5) - t0 + TwoPi, TwoPi);
+    if (d < sweep) arc.push_back({d, p});
   }
   std::sort(arc.begin(), arc.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (pen.width <= 1) {
-    for (const auto& [d, p] : arc) sw::Plot(*s, p.x, p.y, pen.ink);
+    for (std::size_t k = 0; k + 1 < arc.size(); ++k)
+      sw::Plot(*s, arc[k].second.x, arc[k].second.y, pen.ink);
     return true;
   }
   // A wide pen strokes the outline pixels as a chain of wide lines, closed for the whole ellipse.
