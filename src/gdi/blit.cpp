@@ -9,9 +9,10 @@
 // - Stretching keeps one source pixel per destination pixel, dropping the rest (never combining
 //   them). Destination step k of D takes source step floor((2kS + S - 1) / 2D) of S when
 //   enlarging (the source pixel under the destination pixel's centre, an exact boundary taking
-//   the earlier one) and floor((2kS + D) / 2D) when reducing (the first source pixel whose centre
-//   falls in the destination pixel). 1:1 is the identity, 2x repeats every pixel twice, 2:1 keeps
-//   steps 0, 2, 4 ...
+//   the earlier one). When reducing, rows take floor((2kS + D) / 2D), the first source row whose
+//   centre falls in the destination row, but columns take floor((2kS + 2S - D - 1) / 2D), the
+//   last source column whose centre falls in it: the platform treats the two axes differently.
+//   1:1 is the identity, 2x repeats every pixel twice.
 // - The destination is clipped to its surface first, so only visible pixels are mapped, however
 //   large the destination; exact integer arithmetic throughout. Destination pixels whose source
 //   lies outside the source bitmap are left unchanged.
@@ -139,7 +140,7 @@ bool Clip(Axis& a, int dstLimit, int srcLimit) {
   return a.first < a.last;
 }
 
-Axis MakeAxis(int pos, int size, int srcPos, int srcSize) {
+Axis MakeAxis(int pos, int size, int srcPos, int srcSize, bool columns) {
   Axis a{};
   a.dstDir = size < 0 ? -1 : 1;
   a.srcDir = srcSize < 0 ? -1 : 1;
@@ -148,7 +149,10 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize) {
   a.start = size < 0 ? std::int64_t{pos} + size + 1 : pos;
   a.srcLow = srcSize < 0 ? std::int64_t{srcPos} + srcSize + 1 : srcPos;
   a.flip = a.dstDir != a.srcDir;
-  a.bias = a.dstSize >= a.srcSize ? a.srcSize - 1 : a.dstSize;
+  if (a.dstSize >= a.srcSize)
+    a.bias = a.srcSize - 1;
+  else
+    a.bias = columns ? 2 * a.srcSize - a.dstSize - 1 : a.dstSize;
   return a;
 }
 
@@ -282,8 +286,8 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
   if (!s) return false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
 
-  Axis ax = MakeAxis(x, w, sx, sw);
-  Axis ay = MakeAxis(y, h, sy, sh);
+  Axis ax = MakeAxis(x, w, sx, sw, true);
+  Axis ay = MakeAxis(y, h, sy, sh, false);
   if (!Clip(ax, d->width, s->width) || !Clip(ay, d->height, s->height)) return true;
 
   // A transfer within one surface reads from a copy, so overlapping rectangles stay intact.

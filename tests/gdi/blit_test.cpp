@@ -177,7 +177,7 @@ TEST(StretchBlt, NearestPixelMapping) {
   } cases[] = {
       {"identity", 4, 0, 4, 0, 4, 4, V{0, 1, 2, 3}},
       {"double", 2, 0, 4, 0, 2, 4, V{0, 0, 1, 1}},
-      {"halve keeps even columns", 4, 0, 2, 0, 4, 2, V{0, 2}},
+      {"halve keeps the odd columns", 4, 0, 2, 0, 4, 2, V{1, 3}},
       {"three to two", 3, 0, 2, 0, 3, 2, V{0, 2}},
       {"two to three, a boundary taking the earlier pixel", 2, 0, 3, 0, 2, 3, V{0, 0, 1}},
       {"mirror covers x+w+1 .. x", 4, 4, -4, 0, 4, 5, V{-1, 3, 2, 1, 0}},
@@ -193,6 +193,32 @@ TEST(StretchBlt, NearestPixelMapping) {
   }
 }
 
+// Source row of each destination row, read back from a numbered 1-column sheet.
+std::vector<int> Rows(int srcHeight, int height) {
+  auto dib = MakeDib(
+      1, srcHeight, [](int i) { return Px(i, 0, 0); },
+      [](int, int sy) { return static_cast<std::uint8_t>(sy + 1); });
+  Sheet sheet(dib);
+  Canvas to(1, height);
+  gdi::StretchBlt(to.dc(), 0, 0, 1, height, sheet.dc(), 0, 0, 1, srcHeight, gdi::SrcCopy);
+  std::vector<int> out;
+  for (int i = 0; i < height; ++i) out.push_back(static_cast<int>(to.at(0, i) >> 16) - 1);
+  return out;
+}
+
+// Reducing, rows keep the first source row whose centre falls in the destination row, unlike
+// columns: 4 rows to 2 keep rows 0 and 2, where 4 columns to 2 keep columns 1 and 3.
+TEST(StretchBlt, RowsAndColumnsReduceDifferently) {
+  EXPECT_EQ(Rows(4, 2), (std::vector<int>{0, 2}));
+  EXPECT_EQ(Columns(4, 0, 2, 0, 4, 2), (std::vector<int>{1, 3}));
+  for (int srcH = 2; srcH <= 12; ++srcH)
+    for (int dstH = 1; dstH < srcH; ++dstH) {
+      SCOPED_TRACE(std::to_string(srcH) + " -> " + std::to_string(dstH));
+      const std::vector<int> got = Rows(srcH, dstH);
+      for (int k = 0; k < dstH; ++k) ASSERT_EQ(got[static_cast<std::size_t>(k)], (2 * k * srcH + dstH) / (2 * dstH)) << k;
+    }
+}
+
 TEST(StretchBlt, EveryColumnFollowsTheMappingRule) {
   for (int srcW = 1; srcW <= 12; ++srcW)
     for (int dstW = 1; dstW <= 40; ++dstW)
@@ -202,8 +228,10 @@ TEST(StretchBlt, EveryColumnFollowsTheMappingRule) {
             Columns(srcW, mirror ? dstW - 1 : 0, mirror ? -dstW : dstW, 0, srcW, dstW);
         for (int i = 0; i < dstW; ++i) {
           const int k = mirror ? dstW - 1 - i : i;
+          // Columns: the pixel under the centre when enlarging, the last source column whose
+          // centre falls inside the destination column when reducing.
           const int want = dstW >= srcW ? (2 * k * srcW + srcW - 1) / (2 * dstW)
-                                        : (2 * k * srcW + dstW) / (2 * dstW);
+                                        : (2 * k * srcW + 2 * srcW - dstW - 1) / (2 * dstW);
           ASSERT_EQ(got[static_cast<std::size_t>(i)], want) << i;
         }
       }
