@@ -6,14 +6,7 @@
 # directory is accepted in its place.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-render=${1:-${VEX_RENDER:-"$here/../../build/bin/vexillantine-render"}}
-[ -d "$render" ] && render="$render/bin/vexillantine-render"
-if ! [ -x "$render" ]; then
-  echo "render.sh: no renderer at $render (build vexillantine-render, or name it)" >&2
-  exit 1
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$here/../find-renderer.sh"
 
 "$render" --frames 562 --png "$tmp" \
   --png-frames 49,60,78,82,86,90,480,492,510,545,555,560 >/dev/null

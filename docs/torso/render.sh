@@ -7,14 +7,7 @@
 # directory is accepted in its place.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-render=${1:-${VEX_RENDER:-"$here/../../build/bin/vexillantine-render"}}
-[ -d "$render" ] && render="$render/bin/vexillantine-render"
-if ! [ -x "$render" ]; then
-  echo "render.sh: no renderer at $render (build vexillantine-render, or name it)" >&2
-  exit 1
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$here/../find-renderer.sh"
 
 "$render" --frames 960 --start-tick 5000 --png "$tmp/big" \
   --png-frames 552,636,714,740,770,957 >/dev/null
