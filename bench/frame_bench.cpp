@@ -1,6 +1,6 @@
 // One frame of a busy scene at 400 x 600: the seeded world plus every free actor and bullet slot
 // filled with effects and bullets that draw. The pools are put back before every frame, so each
-// iteration runs the same scene.
+// iteration runs the same scene (only the paint's tick, and so the random draws, differ).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,11 +11,10 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "display/frame.h"
+#include "game/game.h"
 #include "effects/bullets.h"
 #include "effects/effects.h"
 #include "gdi/screen.h"
-#include "render/run.h"
 
 namespace {
 
@@ -48,10 +47,12 @@ void FillBusyScene() {
 
 void BM_RunFrameBusyScene(benchmark::State& state) {
   gdi::Window screen = gdi::CreateScreen(400, 600);
-  StartGame(screen, 400, 600, 1000);
+  std::uint32_t tick = 1000;
+  StartProgram(400, 600, tick);
+  CreateGame(screen, tick);
   FillBusyScene();
   // A few frames first, so that every record is past its set-up.
-  for (int i = 0; i < 3; ++i) RunFrame();
+  for (int i = 0; i < 3; ++i) PaintGame(tick += 17);
   Scene scene;
   std::memcpy(scene.actors, ActorPool, sizeof ActorPool);
   std::memcpy(scene.bullets, BulletPool, sizeof BulletPool);
@@ -60,8 +61,7 @@ void BM_RunFrameBusyScene(benchmark::State& state) {
     std::memcpy(ActorPool, scene.actors, sizeof ActorPool);
     std::memcpy(BulletPool, scene.bullets, sizeof BulletPool);
     std::memcpy(StreakPool, scene.streaks, sizeof StreakPool);
-    SeedRandom(1000);
-    RunFrame();
+    PaintGame(tick += 17);
   }
   // How busy the scene really is: records that ended during the warm-up left their slots free.
   state.counters["actors"] =

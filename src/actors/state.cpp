@@ -14,6 +14,7 @@ std::int16_t BossEntered;
 std::int16_t BossScratchA;
 std::int16_t BossScratchB;
 std::uint16_t BossFlags;
+std::uint8_t FrameParity;
 
 const int BobTable[20] = {0, 3, 5, 6, 7, 8, 7, 6, 5, 3, 0, -3, -5, -6, -7, -8, -7, -6, -5, -3};
 const int JitterTable[16] = {0, 3, 5, 6, 7, 8, 7, 6, 5, 3, 0, -3, -5, -6, -7, -8};
@@ -53,11 +54,12 @@ void ResetSharedState() {
   ShotGauge = ShotGaugeRemainder = ChainLevel = ChainTimer = 0;
   BossRound = BossAbsentFrames = BossEntered = BossScratchA = BossScratchB = 0;
   BossFlags = 0;
+  FrameParity = 0;
 }
 
 int HeadingToward(int px, int py, int qx, int qy) {
   // Differences taken in double: exact for every pair of ints, and no int overflow.
   const double dy = static_cast<double>(py) - qy;
   const double dx = static_cast<double>(px) - qx;
-  return trunc_i(std::atan2(dy, dx) * RadToDeg) + 180;
+  return TruncToInt(std::atan2(dy, dx) * RadToDeg) + 180;
 }

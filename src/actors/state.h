@@ -19,6 +19,8 @@ extern std::int16_t BossEntered;
 extern std::int16_t BossScratchA;
 extern std::int16_t BossScratchB;
 extern std::uint16_t BossFlags;
+// Flipped at the end of every frame; behaviours that act on every other frame test it.
+extern std::uint8_t FrameParity;
 
 extern const int BobTable[20];
 extern const int JitterTable[16];
@@ -55,7 +57,7 @@ constexpr double RadToDeg = 57.324840764331206;
 // Truncation toward zero of a real product that becomes a pixel or a speed. A value outside int's
 // range (or NaN) gives INT_MIN, as the x86 conversion instruction does; a plain cast would leave it
 // undefined, and the optimiser folds constant cases to other values than the run-time ones.
-inline int trunc_i(double v) {
+inline int TruncToInt(double v) {
   if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int>(v);
   return std::numeric_limits<int>::min();
 }

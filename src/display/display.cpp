@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/frame.h"
 
 int ScreenWidth;
 int ScreenHeight;
@@ -33,16 +32,13 @@ constexpr int PaletteSize = 256;
 
 }  // namespace
 
-void SetProgramStart(int screenWidth, int screenHeight, std::uint32_t tickCount) {
+void SetPlayfieldToScreen(int screenWidth, int screenHeight) {
   ScreenWidth = screenWidth;
   ScreenHeight = screenHeight;
   PlayfieldCenterX = screenWidth / 2;
   PlayfieldCenterY = screenHeight / 2;
   PlayfieldWidth = screenWidth;
   PlayfieldHeight = screenHeight;
-  LastFrameTick = tickCount;
-  ScreenClearCount = 0;
-  FrameParity = 0;
 }
 
 gdi::Rect PlayfieldRect() {

@@ -25,9 +25,8 @@ extern gdi::Obj SheetBitmap[SheetCount];
 extern gdi::Dc SpriteSheet[SheetCount];
 extern gdi::Dc DisplayInfo;
 
-// Program-start values (before the window exists): the playfield is the whole screen, centred, and
-// the last frame is taken to have started at tickCount. Also puts the frame counters back to zero.
-void SetProgramStart(int screenWidth, int screenHeight, std::uint32_t tickCount);
+// Program-start values (before the window exists): the playfield is the whole screen, centred.
+void SetPlayfieldToScreen(int screenWidth, int screenHeight);
 
 // The playfield rectangle, derived from the four globals (halves truncated).
 gdi::Rect PlayfieldRect();

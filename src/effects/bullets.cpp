@@ -64,10 +64,10 @@ void SparkShot(Bullet& b) {
     return;
   }
   if (!(b.status & Initialized)) {
-    const int degrees = trunc_i(std::atan2(static_cast<double>(b.vy), static_cast<double>(b.vx)) * RadToDeg);
+    const int degrees = TruncToInt(std::atan2(static_cast<double>(b.vy), static_cast<double>(b.vx)) * RadToDeg);
     const int speed = std::abs(b.vx) + std::abs(b.vy);
-    b.vx = trunc_i(speed * std::cos(degrees * DegToRad));
-    b.vy = trunc_i(speed * std::sin(degrees * DegToRad));
+    b.vx = TruncToInt(speed * std::cos(degrees * DegToRad));
+    b.vy = TruncToInt(speed * std::sin(degrees * DegToRad));
     b.vx += RandomSignedStep(1);
     b.vy += RandomSignedStep(1);
     b.status |= Initialized;
@@ -80,8 +80,8 @@ void SparkShot(Bullet& b) {
     ClearBullet(b);
     return;
   }
-  b.vx = trunc_i(b.vx * 1.1);
-  b.vy = trunc_i(b.vy * 1.1);
+  b.vx = TruncToInt(b.vx * 1.1);
+  b.vy = TruncToInt(b.vy * 1.1);
   b.x += b.vx / 2;
   b.y += b.vy / 2;
 }

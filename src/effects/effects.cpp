@@ -23,9 +23,9 @@ void Flare(Actor& a, double widthCap) {
   }
   if (a.scaleX > 2.0 && a.counter0 == 0) a.counter0 = 1;
   a.counter0 = static_cast<std::uint16_t>(a.counter0 + 1);
-  const int left = trunc_i(a.x - 32 * a.scaleX);
-  const int top = trunc_i(a.y - 32 * a.scaleY);
-  gdi::StretchBlt(BackBuffer, left, top, trunc_i(64 * a.scaleX), trunc_i(64 * a.scaleY),
+  const int left = TruncToInt(a.x - 32 * a.scaleX);
+  const int top = TruncToInt(a.y - 32 * a.scaleY);
+  gdi::StretchBlt(BackBuffer, left, top, TruncToInt(64 * a.scaleX), TruncToInt(64 * a.scaleY),
                   SpriteSheet[1], 0, 0, 64, 64, gdi::SrcPaint);
   a.scaleX *= 1.25;
   if (a.scaleX <= widthCap) {
@@ -127,8 +127,8 @@ void ShardBurst(Actor& a) {
   gdi::Point points[3];
   for (int i = 0; i < 3; ++i) {
     const double theta = corners[i].angle * DegToRad;
-    const int c = trunc_i(corners[i].radius * std::cos(theta));
-    const int s = trunc_i(corners[i].radius * std::sin(theta));
+    const int c = TruncToInt(corners[i].radius * std::cos(theta));
+    const int s = TruncToInt(corners[i].radius * std::sin(theta));
     points[i] = swapped ? gdi::Point{a.x + s, a.y + c} : gdi::Point{a.x + c, a.y + s};
   }
   const int g = a.counter1;

@@ -1,4 +1,4 @@
-// The score panel and the falling backdrop: three behaviours that run for the whole game.
+// The score panel: drawn every frame for the whole game.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 
 // Draws the eight-digit score at the playfield's top-left corner and holds the score's ceiling.
 void ScorePanel(Actor& a);
-// One falling backdrop streak; restarts above the screen once it leaves the playfield.
-void StreakFall(Streak& s);
-// Only moves; it holds the last bullet slot for the whole run.
-void BackdropMover(Bullet& b);
 
 constexpr std::int32_t ScoreCeiling = 99999999;
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/combat.h"
 #include "actors/names.h"
+#include "actors/pools.h"
+#include "actors/state.h"
 #include "display/display.h"
 #include "effects/draw_objects.h"
 
@@ -39,13 +42,13 @@ void ChargedShot(Actor& a) {
     ClearActor(a);
     return;
   }
-  a.halfWidth = trunc_i(a.scaleX * 20);
-  a.halfHeight = trunc_i(a.scaleY * 15);
-  Ellipse(a.x, a.y, trunc_i(a.scaleX * 20), trunc_i(a.scaleY * 20), gdi::PaletteIndex(96));
-  Ellipse(a.x, a.y, trunc_i(a.scaleX * 19), trunc_i(a.scaleY * 18), gdi::PaletteIndex(187));
+  a.halfWidth = TruncToInt(a.scaleX * 20);
+  a.halfHeight = TruncToInt(a.scaleY * 15);
+  Ellipse(a.x, a.y, TruncToInt(a.scaleX * 20), TruncToInt(a.scaleY * 20), gdi::PaletteIndex(96));
+  Ellipse(a.x, a.y, TruncToInt(a.scaleX * 19), TruncToInt(a.scaleY * 18), gdi::PaletteIndex(187));
   a.x += a.vx;
   a.y += a.vy;
-  if (a.y < PlayfieldCenterY - PlayfieldHeight / 2) {
+  if (a.y < PlayfieldTop()) {
     ClearActor(a);
     return;
   }
@@ -103,11 +106,7 @@ void HomingShot(Actor& a) {
   a.x += a.vx;
   a.y += a.vy;
 
-  const int left = PlayfieldCenterX - PlayfieldWidth / 2;
-  const int right = PlayfieldCenterX + PlayfieldWidth / 2;
-  const int top = PlayfieldCenterY - PlayfieldHeight / 2;
-  const int bottom = PlayfieldCenterY + PlayfieldHeight / 2;
-  if (a.x > right + 40 || a.x < left - 40 || a.y > bottom + 40 || a.y < top - 40) ClearActor(a);
+  if (OutsidePlayfield(a.x, a.y, 40)) ClearActor(a);
 }
 NAME_BEHAVIOR(HomingShot);
 
@@ -175,8 +174,8 @@ void DrawShape(const PolarPoint (&shape)[N], int x, int y, int baseAngle, gdi::C
   gdi::Point points[N];
   for (int i = 0; i < N; ++i) {
     const double theta = (baseAngle + shape[i].angle) * DegToRad;
-    points[i] = {x + trunc_i(shape[i].radius * std::cos(theta)),
-                 y + trunc_i(shape[i].radius * std::sin(theta))};
+    points[i] = {x + TruncToInt(shape[i].radius * std::cos(theta)),
+                 y + TruncToInt(shape[i].radius * std::sin(theta))};
   }
   ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, color));
   ScopedObject brush(BackBuffer, gdi::CreateSolidBrush(color));
@@ -217,9 +216,9 @@ void HitDebris(Actor& a) {
   Swing(a.vx, a.word0, 10);
   Swing(a.vy, a.word1, 5);
   a.y += 4;
-  if (a.vy < 0) a.y += trunc_i(a.vy * 1.2);
+  if (a.vy < 0) a.y += TruncToInt(a.vy * 1.2);
   a.x += a.vx;
   a.param = static_cast<std::uint16_t>(a.param + 1);
-  if (a.param > 60 || a.y > PlayfieldCenterY + PlayfieldHeight / 2 + 10) ClearActor(a);
+  if (a.param > 60 || a.y > PlayfieldBottom() + 10) ClearActor(a);
 }
 NAME_BEHAVIOR(HitDebris);

@@ -1,9 +1,7 @@
 #include "shell/saver.h"
 
-#include "actors/seeding.h"
 #include "actors/state.h"
-#include "display/display.h"
-#include "display/frame.h"
+#include "game/game.h"
 #include "shell/mode.h"
 
 void* SaverInstance;
@@ -17,8 +15,6 @@ namespace {
 Host* TheHost;
 bool CursorHidden;
 bool Stopped;
-
-std::uint32_t HostTickCount() { return TheHost->TickCount(); }
 
 void HideCursorOnce() {
   if (CursorHidden) return;
@@ -72,13 +68,12 @@ int SaverMain(void* instance, std::string_view commandLine, shell::Host& host) {
 shell::LResult SaverWindowProc(gdi::Window window, shell::Message message, shell::WParam wParam,
                                shell::LParam lParam) {
   shell::Host* host = shell::CurrentHost();
-  SeedRandom(host->TickCount());
+  // The clock is read once per message: the game, paint included, sees the tick it was seeded with.
+  const std::uint32_t tick = host->TickCount();
+  SeedRandom(tick);
   switch (message) {
     case shell::WmCreate:
-      // Recorded before any paint can arrive, so every frame reaches the window.
-      SaverWindow = window;
-      CreateDisplay(window);
-      SeedPools();
+      CreateGame(window, tick);
       return 0;
     case shell::WmDestroy:
     case shell::WmKillFocus:
@@ -90,9 +85,9 @@ shell::LResult SaverWindowProc(gdi::Window window, shell::Message message, shell
       ShutDownSaver();
       return 0;
     case shell::WmPaint:
-      // After shutdown the drawing objects are gone; a paint that slips in before the quit
-      // message is taken must not run a frame on them.
-      if (!shell::SaverStopped() && PaintMessage(shell::HostTickCount)) host->PresentFrame();
+      // After shutdown the game runs no frame: a paint that slips in before the quit message is
+      // taken finds it stopped.
+      if (PaintGame(tick)) host->PresentFrame();
       return 0;
     case shell::WmMouseMove:
       MouseRule(lParam);
@@ -113,7 +108,7 @@ void MouseRule(shell::LParam lParam) {
 }
 
 void ShutDownSaver() {
-  ReleaseDisplay();
+  StopGame();
   shell::ShowCursorOnce();
   shell::Stopped = true;
   shell::CurrentHost()->PostQuit(0);

@@ -4,52 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/draw_objects.h"
 #include "player/angel.h"
-
-const char AttackNames[AttackNameCount][12] = {
-    "\x81\x77\x94\x92\x89\x48\x81\x78",  // 白羽
-    "\x81\x77\x8b\x55\x97\x83\x81\x78",  // 偽翼
-    "\x81\x77\x88\xd0\x8c\xf5\x81\x78",  // 威光
-    "\x81\x77\x8b\xb8\x97\x83\x81\x78",  // 矯翼
-    "\x81\x77\x97\x83\x8e\xa2\x81\x78",  // 翼爾
-    "\x81\x77\x96\x51\x97\x83\x81\x78",  // 鵬翼
-    "\x81\x77\x96\x49\xe2\x7c\x81\x78",  // 蜂窩
-    "\x81\x77\x97\x90\x8c\x82\x81\x78",  // 乱撃
-    "\x81\x77\x8a\x88\x98\x48\x81\x78",  // 活路
-    "\x81\x77\xe8\xc5\x92\x65\x81\x78",  // 霰弾
-    "\x81\x77\x8b\x87\x91\x6c\x81\x78",  // 窮鼠
-    "\x81\x77\x92\x65\x89\x4a\x81\x78",  // 弾雨
-    "\x81\x77\x8f\xb6\x88\xac\x81\x78",  // 掌握
-    "\x81\x77\x8b\xa5\x90\x6e\x81\x78",  // 凶刃
-    "\x81\x77\x8c\x8c\x8d\xd5\x81\x78",  // 血祭
-    "\x81\x77\x8c\x8c\x8d\xad\x81\x78",  // 血痕
-    "\x81\x77\x8e\x80\x90\x5f\x81\x78",  // 死神
-    "\x81\x77\xe3\x7e\x90\xd8\x81\x78",  // 縷切
-    "\x81\x77\x8e\xa9\x89\x63\x81\x78",  // 自営
-    "\x81\x77\x96\x43\x89\x8c\x81\x78",  // 砲煙
-    "\x81\x77\xe0\x79\x97\xf4\x81\x78",  // 炸裂
-    "\x81\x77\x8f\x64\x96\x43\x81\x78",  // 重砲
-    "\x81\x77\x8b\x40\x97\x8b\x81\x78",  // 機雷
-    "\x81\x77\x8d\x86\x96\x43\x81\x78",  // 号砲
-    "\x81\x77\x8e\x69\x8d\xd5\x81\x78",  // 司祭
-    "\x81\x77\x8f\x80\x93\x49\x81\x78",  // 準的
-    "\x81\x77\x8b\x56\x93\x49\x81\x78",  // 儀的
-    "\x81\x77\x90\x82\x95\x58\x81\x78",  // 垂氷
-    "\x81\x77\x95\x58\x90\x6e\x81\x78",  // 氷刃
-    "\x81\x77\x95\x58\x89\xf2\x81\x78",  // 氷塊
-};
-
-int AttackNameIndex(int round, int choice) {
-  // A round outside the cycle never occurs; folding it in keeps the lookup inside the table.
-  if (round < 0 || round > 4) round = 0;
-  const int last = 29 - 6 * round;
-  return (choice >= 1 && choice <= 5) ? last - choice : last;
-}
+#include "stage/plan.h"
 
 namespace {
 
@@ -89,7 +51,7 @@ void RunBanner(Actor& a, const BannerFont& style, const char* text) {
     a.vx += 1;
   }
   if (a.vx > 0) a.x += a.vx;
-  if (a.x > PlayfieldCenterX + PlayfieldWidth / 2 + 10) ClearActor(a);
+  if (a.x > PlayfieldRight() + 10) ClearActor(a);
 }
 
 // The start delay and the set-up that both banners share. False while the banner waits.
@@ -101,7 +63,7 @@ bool BannerReady(Actor& a) {
   if (!(a.status & Initialized)) {
     a.counter2 = 255;
     a.vx = -10;
-    a.x = PlayfieldCenterX - PlayfieldWidth / 2 - 150;
+    a.x = PlayfieldLeft() - 150;
     a.status |= Initialized;
   }
   return true;
@@ -119,14 +81,16 @@ NAME_BEHAVIOR(RoundTitle);
 
 void AttackNameBanner(Actor& a) {
   if (!BannerReady(a)) return;
-  RunBanner(a, NameFont, AttackNames[AttackNameIndex(BossRound, a.hp)]);
+  // The director draws the choice from 0..7; anything else shows the first name.
+  const int choice = a.hp >= 0 && a.hp < 8 ? a.hp : 0;
+  RunBanner(a, NameFont, RoundPlan(BossRound).attackNames[choice]);
 }
 NAME_BEHAVIOR(AttackNameBanner);
 
 void RoundClear(Bullet& b) {
   if (!(b.status & Initialized)) {
-    b.x = PlayfieldCenterX - PlayfieldWidth / 2;
-    b.y = PlayfieldCenterY - PlayfieldHeight / 2;
+    b.x = PlayfieldLeft();
+    b.y = PlayfieldTop();
     b.vy = 8;
     b.status |= Initialized;
   }

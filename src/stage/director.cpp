@@ -1,42 +1,18 @@
 #include "stage/director.h"
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
-#include "bosses/torso/torso.h"
 #include "display/display.h"
 #include "player/angel.h"
 #include "player/panel.h"
 #include "stage/banners.h"
 #include "stage/entrance.h"
+#include "stage/plan.h"
 #include "stage/waves.h"
 
 namespace {
-
-struct BossSpawn {
-  ActorBehavior behavior;
-  int dx, dy;        // from the boss post
-  std::int16_t hp;   // 0: the spawn sets none
-};
-
-// A round's boss: the behaviours whose presence keeps the round going, and the records spawned
-// dormant at the change into the round. A boss whose behaviour is not written yet is left out
-// (null): its round then spawns nothing and ends by the absence count alone.
-struct RoundPlan {
-  ActorBehavior presence[3];
-  BossSpawn spawns[3];
-};
-
-constexpr RoundPlan Rounds[5] = {
-    {{TorsoBoss}, {{TorsoBoss, 0, 0, 40}}},
-    {{}, {}},  // rifleman: RiflemenBoss, hp 150
-    {{}, {}},  // haloed figure: HaloBoss hp 80; BladeArm at (-50, +40), ClawArm at (+45, +30)
-    {{}, {}},  // bound trio: BoundFigureC, B, A present; spawns BoundFigureA hp 150, C hp 100
-    {{}, {}},  // coated man: CoatBoss, hp 120
-};
-
-int PostX() { return PlayfieldCenterX; }
-int PostY() { return PlayfieldCenterY - PlayfieldHeight / 4; }
 
 void SpawnBanner(ActorBehavior behavior, int slot, int y, int param, int hp, int delay) {
   Actor* a = SpawnActorAt(behavior, slot);
@@ -72,9 +48,9 @@ void LaunchWave() {
     if (panel == nullptr) continue;
     if (falling) {
       panel->x = playerX;
-      panel->y = PlayfieldCenterY - PlayfieldHeight / 2;
+      panel->y = PlayfieldTop();
     } else {
-      panel->x = PlayfieldCenterX - PlayfieldWidth / 2;
+      panel->x = PlayfieldLeft();
       panel->y = playerY - 30;
     }
     panel->hp = 1;
@@ -82,11 +58,11 @@ void LaunchWave() {
   }
 }
 
-// BossRound never leaves 0..4; the clamp only keeps a stray value inside the table.
-int CurrentRound() { return BossRound < 0 || BossRound > 4 ? 0 : BossRound; }
+// BossRound never leaves 0..4; a stray value is taken as round 0, as the table reads it.
+int CurrentRound() { return BossRound < 0 || BossRound >= RoundCount ? 0 : BossRound; }
 
 bool BossPresent() {
-  for (ActorBehavior boss : Rounds[CurrentRound()].presence) {
+  for (ActorBehavior boss : RoundPlan(CurrentRound()).presence) {
     if (boss != nullptr && FindActor(boss) != nullptr) return true;
   }
   return false;
@@ -109,15 +85,8 @@ void ChangeRound(Actor& d) {
   }
   SpawnBullet(RoundClear);
 
-  const int next = (CurrentRound() + 1) % 5;
-  for (const BossSpawn& spawn : Rounds[next].spawns) {
-    if (spawn.behavior == nullptr) continue;
-    if (Actor* boss = SpawnActor(spawn.behavior)) {
-      boss->x = PostX() + spawn.dx;
-      boss->y = PostY() + spawn.dy;
-      if (spawn.hp != 0) boss->hp = spawn.hp;
-    }
-  }
+  const int next = (CurrentRound() + 1) % RoundCount;
+  SpawnDormantBoss(next);
   BossRound = static_cast<std::int16_t>(next);
 }
 
@@ -140,9 +109,7 @@ void StageDirector(Actor& d) {
     d.counter0 += 1;
   } else if (d.counter2 == 0) {
     // A full pool would leave the boss asleep for good, so the entrance is retried next frame.
-    if (Actor* entrance = SpawnActor(BossEntrance)) {
-      entrance->x = PostX();
-      entrance->y = PostY();
+    if (Actor* entrance = SpawnAt(BossEntrance, BossPostX(), BossPostY())) {
       entrance->scaleX = 30.0;
       d.counter2 = 1;
     }

@@ -3,53 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/effects.h"
+#include "stage/plan.h"
 
 namespace {
 
-struct Ghost {
-  int sheet;
-  int width, height;
-  int dx, dy;  // destination relative to the effect's own x, y
-  int srcY;
-};
-
-struct EntranceLook {
-  int radiusCap;
-  int dx, dy;  // moves the whole figure; dx also moves the shards
-  int ghostCount;
-  Ghost ghosts[4];
-};
-
-// Indexed by BossRound. Round 1's boss stands off to the right and shows no image here.
-constexpr EntranceLook Looks[5] = {
-    {120, 0, 0, 1, {{17, 58, 76, -29, -29, 0}}},
-    {140, 200, 0, 0, {}},
-    {140,
-     0,
-     0,
-     4,
-     {{4, 50, 140, -25, -70, 0},
-      {5, 60, 160, -75, -40, 0},
-      {6, 60, 60, 13, -30, 0},
-      {6, 60, 60, 13, 30, 60}}},
-    {140, 0, 0, 1, {{10, 90, 160, -45, -80, 0}}},
-    {140, 0, 50, 1, {{14, 123, 179, -86, -9, 0}}},
-};
-
 gdi::Point Polar(int cx, int cy, int radius, int degrees) {
   const double theta = degrees * DegToRad;
-  return {cx + trunc_i(radius * std::cos(theta)), cy + trunc_i(radius * std::sin(theta))};
+  return {cx + TruncToInt(radius * std::cos(theta)), cy + TruncToInt(radius * std::sin(theta))};
 }
 
 }  // namespace
 
 void BossEntrance(Actor& a) {
-  const EntranceLook& look = Looks[std::clamp<int>(BossRound, 0, 4)];
+  const EntranceLook& look = RoundPlan(BossRound).entrance;
 
   const int b = std::min(a.counter1 + 10, 250);
   a.counter1 = static_cast<std::uint16_t>(b);
@@ -82,7 +54,7 @@ void BossEntrance(Actor& a) {
   };
 
   a.scaleX -= 0.5;
-  a.hp = static_cast<std::int16_t>(a.hp + trunc_i(a.scaleX));
+  a.hp = static_cast<std::int16_t>(a.hp + TruncToInt(a.scaleX));
   if (a.scaleX < 0) {
     a.scaleX = 0.0;
     a.counter2 += 1;
@@ -104,7 +76,7 @@ void BossEntrance(Actor& a) {
 
   if (r > 110 && (a.param >= 30 || (a.param & 1))) {
     for (int k = 0; k < look.ghostCount; ++k) {
-      const Ghost& g = look.ghosts[k];
+      const EntranceGhost& g = look.ghosts[k];
       gdi::BitBlt(BackBuffer, a.x + g.dx, a.y + g.dy, g.width, g.height, SpriteSheet[g.sheet], 0,
                   g.srcY, gdi::SrcPaint);
     }
@@ -114,8 +86,8 @@ void BossEntrance(Actor& a) {
     for (int i = 0; i < 30; ++i) {
       Actor* shard = SpawnActor(ShardBurst);
       if (shard == nullptr) continue;
-      shard->x = PlayfieldCenterX + look.dx + RandomSignedStep(127);
-      shard->y = PlayfieldCenterY - PlayfieldHeight / 4 + 20 + RandomSignedStep(127);
+      shard->x = BossPostX() + look.dx + RandomSignedStep(127);
+      shard->y = BossPostY() + 20 + RandomSignedStep(127);
       shard->phase = static_cast<std::uint8_t>(i & 1);
       shard->param = 1;
     }

@@ -4,13 +4,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/effects.h"
 #include "player/angel.h"
-#include "player/shots.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ void FillColumns(int y, int edgeA, int edgeB, int stockBrush) {
 // The plate turning about its vertical axis like a card: face, edge-on strip, grey back.
 void DrawPlate(Actor& a) {
   const double s = a.scaleX;
-  const int d19 = trunc_i(19 * s);
-  const int d10 = trunc_i(10 * s);
-  const int d38 = trunc_i(38 * s);
+  const int d19 = TruncToInt(19 * s);
+  const int d10 = TruncToInt(10 * s);
+  const int d38 = TruncToInt(38 * s);
   const bool rising = a.counter0 == 1;
   if (s > 0) {
     FillColumns(a.y, a.x - d19, a.x + d19, gdi::BlackBrush);
-    const int top = rising ? a.y - trunc_i(19 * a.scaleY) : a.y - 19;
-    const int height = rising ? trunc_i(38 * a.scaleY) : 38;
+    const int top = rising ? a.y - TruncToInt(19 * a.scaleY) : a.y - 19;
+    const int height = rising ? TruncToInt(38 * a.scaleY) : 38;
     gdi::StretchBlt(BackBuffer, a.x - d19, top, d38, height, SpriteSheet[9], 0, 0, 38, 38,
                     gdi::SrcPaint);
   } else {
@@ -96,42 +96,24 @@ void RunPanel(Actor& a, const PanelKind& kind) {
   DrawPlate(a);
 
   if ((Random() & 31) == 31 && a.counter2 < 1) {
-    if (Actor* bolt = SpawnActor(PanelBolt)) {
-      bolt->x = a.x;
-      bolt->y = a.y;
-      a.counter2 += 1;
-    }
+    if (SpawnAt(PanelBolt, a.x, a.y)) a.counter2 += 1;
   }
 
-  bool killed = false;
-  TakePlayerShots(a, [&](Actor&) {
-    Score += 230 * (ChainLevel + 1);
-    if (Actor* popup = SpawnActor(ScorePopup)) {
-      popup->x = a.x;
-      popup->y = a.y;
-      popup->phase = static_cast<std::uint8_t>(ChainLevel);
-      popup->param = 230;
-    }
+  const bool survived = TakePlayerShots(a, [&](Actor&) {
+    KillReward(a.x, a.y, 230);
     a.hp = static_cast<std::int16_t>(a.hp - 1);
     if (a.hp >= 1) return true;
     AddShotGauge(1);
-    if (Actor* flare = SpawnActor(FlareSmall)) {
-      flare->x = a.x;
-      flare->y = a.y;
+    if (Actor* flare = SpawnAt(FlareSmall, a.x, a.y)) {
       flare->vx = a.vx;
       flare->vy = a.vy;
     }
     for (int delay : {0, 2, 4}) {
-      if (Actor* shard = SpawnActor(ShardBurst)) {
-        shard->x = a.x;
-        shard->y = a.y;
-        shard->phase = static_cast<std::uint8_t>(delay);
-      }
+      if (Actor* shard = SpawnAt(ShardBurst, a.x, a.y)) shard->phase = static_cast<std::uint8_t>(delay);
     }
-    killed = true;
     return false;
   });
-  if (killed) {
+  if (!survived) {
     ClearActor(a);
     return;
   }
@@ -165,8 +147,8 @@ void PanelBolt(Actor& a) {
     const double theta =
         std::atan2(static_cast<double>(targetY - a.y), static_cast<double>(targetX - a.x)) *
         RadToDeg * DegToRad;
-    a.vx = trunc_i(20 * std::cos(theta));
-    a.vy = trunc_i(20 * std::sin(theta));
+    a.vx = TruncToInt(20 * std::cos(theta));
+    a.vy = TruncToInt(20 * std::sin(theta));
     a.tag = 1;
     a.attrs |= ShotHazard;
     a.status |= Initialized;
@@ -178,10 +160,6 @@ void PanelBolt(Actor& a) {
 
   a.x += a.vx;
   a.y += a.vy;
-  if (a.x > PlayfieldCenterX + PlayfieldWidth / 2 || a.x < PlayfieldCenterX - PlayfieldWidth / 2 ||
-      a.y > PlayfieldCenterY + PlayfieldHeight / 2 ||
-      a.y < PlayfieldCenterY - PlayfieldHeight / 2) {
-    ClearActor(a);
-  }
+  if (OutsidePlayfield(a.x, a.y)) ClearActor(a);
 }
 NAME_BEHAVIOR(PanelBolt);

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "actors/names.h"
-#include "actors/seeding.h"
+#include "game/seeding.h"
+#include "player/backdrop.h"
 #include "bosses/torso/torso.h"
 #include "player/angel.h"
 #include "player/panel.h"

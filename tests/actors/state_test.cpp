@@ -163,11 +163,11 @@ TEST(Truncation, TowardZeroAndOutOfRangeAsTheX86Conversion) {
     SCOPED_TRACE(c.value);
     // Once as the optimiser sees a known value, once as only the run time does: they must agree.
     volatile double opaque = c.value;
-    EXPECT_EQ(trunc_i(c.value), c.want);
-    EXPECT_EQ(trunc_i(opaque), c.want);
+    EXPECT_EQ(TruncToInt(c.value), c.want);
+    EXPECT_EQ(TruncToInt(opaque), c.want);
   }
-  EXPECT_EQ(trunc_i(3e9), Indefinite) << "a constant the compiler folds";
-  EXPECT_EQ(trunc_i(std::numeric_limits<double>::quiet_NaN()), Indefinite);
+  EXPECT_EQ(TruncToInt(3e9), Indefinite) << "a constant the compiler folds";
+  EXPECT_EQ(TruncToInt(std::numeric_limits<double>::quiet_NaN()), Indefinite);
 }
 
 TEST(Angles, Heading) {

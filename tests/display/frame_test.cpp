@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/game.h"
 #include "support/world.h"
 
 namespace {
@@ -68,14 +69,15 @@ TEST_F(Frame, PacingHoldsAcrossATickWrap) {
   EXPECT_EQ(RunLog.size(), 1u);
 }
 
-TEST_F(Frame, PaintReadsTheClockAgainForTheLastFrameTick) {
-  static int calls;
-  static std::uint32_t ticks[] = {2000, 2003};
-  calls = 0;
-  LastFrameTick = 1000;
-  EXPECT_TRUE(PaintMessage([] { return ticks[calls++ % 2]; }));
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(LastFrameTick, 2003u);
+TEST_F(Frame, APaintIsSeededWithItsTickAndNoFrameRunsAfterTheStop) {
+  ActorPool[0].behavior = Probe;
+  EXPECT_FALSE(PaintAt(StartTick + 5));
+  EXPECT_EQ(RandomState, StartTick + 5) << "reseeded even when no frame runs";
+  StopGame();
+  EXPECT_TRUE(GameStopped());
+  EXPECT_FALSE(PaintAt(StartTick + 100));
+  EXPECT_TRUE(RunLog.empty());
+  EXPECT_EQ(LastFrameTick, StartTick);
 }
 
 TEST_F(Frame, RunsStreaksThenActorsThenBulletsInSlotOrder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/game.h"
 #include "support/world.h"
 
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Playfield,
                          });
 
 TEST(ProgramStart, ThePlayfieldIsTheWholeScreenUntilTheWindowExists) {
-  SetProgramStart(1024, 768, 5);
+  StartProgram(1024, 768, 5);
   EXPECT_EQ(PlayfieldWidth, 1024);
   EXPECT_EQ(PlayfieldHeight, 768);
   EXPECT_EQ(PlayfieldCenterX, 512);

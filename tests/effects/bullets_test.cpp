@@ -137,8 +137,8 @@ TEST_F(BulletsTest, SparkShotFliesAlongItsSpawnDirectionWithTheSumSpeed) {
       SeedRandom(seed);
       Bullet& b = Spawn(SparkShot, 500, 400, c.vx, c.vy);
       RunOnce(b);
-      const int vx = trunc_i((c.baseX + jx) * 1.1);
-      const int vy = trunc_i((c.baseY + jy) * 1.1);
+      const int vx = TruncToInt((c.baseX + jx) * 1.1);
+      const int vy = TruncToInt((c.baseY + jy) * 1.1);
       EXPECT_EQ(b.vx, vx);
       EXPECT_EQ(b.vy, vy);
       EXPECT_EQ(b.x, 500 + vx / 2);
@@ -152,10 +152,10 @@ TEST_F(BulletsTest, SparkShotFliesAlongItsSpawnDirectionWithTheSumSpeed) {
 
 TEST_F(BulletsTest, SparkShotDirectionMatchesTheWholeDegreeHeading) {
   // Pin the base vectors above against the design's arithmetic once.
-  const double a = trunc_i(std::atan2(-4.0, 3.0) * RadToDeg);
+  const double a = TruncToInt(std::atan2(-4.0, 3.0) * RadToDeg);
   EXPECT_EQ(a, -53);
-  EXPECT_EQ(trunc_i(7 * std::cos(a * DegToRad)), 4);
-  EXPECT_EQ(trunc_i(7 * std::sin(a * DegToRad)), -5);
+  EXPECT_EQ(TruncToInt(7 * std::cos(a * DegToRad)), 4);
+  EXPECT_EQ(TruncToInt(7 * std::sin(a * DegToRad)), -5);
 }
 
 TEST_F(BulletsTest, SparkShotWaitsItsDelayAndLivesTwelveDrawnFrames) {
@@ -196,7 +196,7 @@ TEST_F(BulletsTest, FastSparkShotSpeedsUpByATenth) {
   for (int i = 0; i < 5; ++i) {
     const int x = b.x;
     RunOnce(b);
-    vx = trunc_i(vx * 1.1);
+    vx = TruncToInt(vx * 1.1);
     EXPECT_EQ(b.vx, vx);
     EXPECT_EQ(b.x, x + vx / 2);
   }

@@ -208,10 +208,10 @@ TEST_P(FlareTest, SwellsToItsWidthCapThenFlattens) {
   double expectY = 1.0;
   int drawn = 0;
   while (true) {
-    const int left = trunc_i(a.x - 32 * a.scaleX);
-    const int top = trunc_i(a.y - 32 * a.scaleY);
-    const int right = left + trunc_i(64 * a.scaleX);
-    const int bottom = top + trunc_i(64 * a.scaleY);
+    const int left = TruncToInt(a.x - 32 * a.scaleX);
+    const int top = TruncToInt(a.y - 32 * a.scaleY);
+    const int right = left + TruncToInt(64 * a.scaleX);
+    const int bottom = top + TruncToInt(64 * a.scaleY);
     probe_->Clear();
     RunOnce(a);
     if (a.behavior == nullptr) break;
@@ -312,8 +312,8 @@ TEST_F(EffectsTest, ShardTurnsAndPullsInItsCornersHalfOfThemTheOtherWay) {
     std::vector<gdi::Point> points;
     for (const auto& corner : corners) {
       const double theta = corner[0] * DegToRad;
-      const int cosPart = trunc_i(corner[1] * std::cos(theta));
-      const int sinPart = trunc_i(corner[1] * std::sin(theta));
+      const int cosPart = TruncToInt(corner[1] * std::cos(theta));
+      const int sinPart = TruncToInt(corner[1] * std::sin(theta));
       points.push_back(c.base % 2 == 1 ? gdi::Point{x + cosPart, y + sinPart}
                                        : gdi::Point{x + sinPart, y + cosPart});
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/panel.h"
+#include "player/backdrop.h"
 #include "support/reference_random.h"
 #include "support/world.h"
 

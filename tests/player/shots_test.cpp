@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "effects/probe.h"
 #include "player/shots.h"
+#include "actors/combat.h"
 
 namespace {
 
@@ -76,10 +77,11 @@ TEST_F(ShotsTest, ShotContractStopsWhenTheEnemyDies) {
     s->halfWidth = s->halfHeight = 10;
   }
   int hits = 0;
-  TakePlayerShots(TargetAt(first), [&](Actor&) {
+  const bool survived = TakePlayerShots(TargetAt(first), [&](Actor&) {
     ++hits;
     return false;
   });
+  EXPECT_FALSE(survived);
   EXPECT_EQ(hits, 1);
   EXPECT_EQ(first.tag, 10);
   EXPECT_EQ(second.tag, 20) << "the scan stopped at the first shot";
@@ -97,10 +99,11 @@ TEST_F(ShotsTest, ShotContractIgnoresShotsThatMissOrAreNotArmed) {
   target.y = cy_;
   target.halfWidth = target.halfHeight = 20;
   int hits = 0;
-  TakePlayerShots(target, [&](Actor&) {
+  const bool survived = TakePlayerShots(target, [&](Actor&) {
     ++hits;
     return true;
   });
+  EXPECT_TRUE(survived) << "no hit, no death";
   EXPECT_EQ(hits, 0);
   EXPECT_EQ(far.tag, 20);
 }
@@ -119,10 +122,10 @@ TEST_F(ShotsTest, ChargedShotWidensAsItClimbsFaster) {
     const int x = shot.x;
     const int ringY = shot.y;
     RunOnce(shot);
-    EXPECT_EQ(shot.halfWidth, trunc_i(sx * 20));
-    EXPECT_EQ(shot.halfHeight, trunc_i(sy * 15));
-    const int rx = trunc_i(sx * 20);
-    const int ry = trunc_i(sy * 20);
+    EXPECT_EQ(shot.halfWidth, TruncToInt(sx * 20));
+    EXPECT_EQ(shot.halfHeight, TruncToInt(sy * 15));
+    const int rx = TruncToInt(sx * 20);
+    const int ry = TruncToInt(sy * 20);
     const auto pixels = probe_->Pixels();
     std::set<std::uint32_t> colours;
     for (std::uint32_t p : pixels)
@@ -451,7 +454,7 @@ TEST_F(ShotsTest, HitDebrisTiltsWithItsSwingBeforeTheSwingMoves) {
       std::vector<gdi::Point> points;
       for (const auto& p : table) {
         const double theta = (turn + p[0]) * DegToRad;
-        points.push_back({x + trunc_i(p[1] * std::cos(theta)), y + trunc_i(p[1] * std::sin(theta))});
+        points.push_back({x + TruncToInt(p[1] * std::cos(theta)), y + TruncToInt(p[1] * std::sin(theta))});
       }
       return points;
     };
@@ -479,7 +482,7 @@ TEST_F(ShotsTest, HitDebrisSwaysBetweenItsLimitsAndFluttersUpWhileItsSwingIsNega
     minVy = std::min(minVy, d.vy);
     maxVy = std::max(maxVy, d.vy);
     if (d.behavior == nullptr) break;
-    EXPECT_EQ(d.y - y, 4 + (d.vy < 0 ? trunc_i(d.vy * 1.2) : 0)) << "vy " << d.vy;
+    EXPECT_EQ(d.y - y, 4 + (d.vy < 0 ? TruncToInt(d.vy * 1.2) : 0)) << "vy " << d.vy;
     rises += d.y < y;
     if ((d.vx < previousVx) == rising) {
       vxTurns.push_back(previousVx);

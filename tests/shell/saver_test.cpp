@@ -8,11 +8,11 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "display/frame.h"
+#include "game/frame.h"
 #include "fake_host.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
-#include "shell/pacing.h"
+#include "game/game.h"
 
 namespace {
 
@@ -33,18 +33,15 @@ class SaverTest : public ::testing::Test {
 
   void SetUp() override {
     screen_ = gdi::CreateScreen(1024, 768);
-    SetProgramStart(1024, 768, StartTick);
-    ClearPools();
-    ResetSharedState();
+    StartProgram(1024, 768, StartTick);
     ResetSaverState();
-    SaverWindow = nullptr;
     SetHost(&host_);
     host_.now = StartTick;
     baseline_ = gdi::LiveObjectCount();
   }
 
   void TearDown() override {
-    ReleaseDisplay();
+    StopGame();
     gdi::DestroyScreen(screen_);
     SetHost(nullptr);
   }
@@ -107,7 +104,7 @@ TEST_F(SaverTest, StartUpRunsItsStepsInOrder) {
 
 TEST_F(SaverTest, WindowCreationSetsUpTheDisplayAndThePools) {
   StartSaver();
-  EXPECT_EQ(SaverWindow, screen_);
+  EXPECT_EQ(GameWindow, screen_);
   EXPECT_GT(gdi::LiveObjectCount(), baseline_);
   EXPECT_NE(BackBuffer, nullptr);
   EXPECT_EQ(PlayfieldWidth, 400);
@@ -252,20 +249,18 @@ TEST_F(SaverTest, ShutDownWithoutAWindowIsHarmless) {
 
 TEST_F(SaverTest, PaintRunsAFrameOnlyWhenMoreThanSixteenMillisecondsHavePassed) {
   StartSaver();
-  // The window procedure reads the tick once to reseed, the pacing twice.
-  host_.ticks = {StartTick + 10, StartTick + 10, StartTick + 10};
-  Send(WmPaint);
+  SendAt(StartTick + 10, WmPaint);
   EXPECT_EQ(host_.presented, 0);
   EXPECT_EQ(LastFrameTick, StartTick);
-
-  host_.ticks = {StartTick + 16, StartTick + 16, StartTick + 16};
-  Send(WmPaint);
+  SendAt(StartTick + 16, WmPaint);
   EXPECT_EQ(host_.presented, 0);
 
-  host_.ticks = {StartTick + 17, StartTick + 17, StartTick + 18};
+  // The clock is read once: a frame starts at the tick its message was seeded with, even when the
+  // clock has moved on by the time the frame runs.
+  host_.ticks = {StartTick + 17, StartTick + 18};
   Send(WmPaint);
   EXPECT_EQ(host_.presented, 1);
-  EXPECT_EQ(LastFrameTick, StartTick + 18);  // read again after the test
+  EXPECT_EQ(LastFrameTick, StartTick + 17);
 
   // Two paints 10 ms apart: one frame.
   SendAt(StartTick + 40, WmPaint);
@@ -274,7 +269,7 @@ TEST_F(SaverTest, PaintRunsAFrameOnlyWhenMoreThanSixteenMillisecondsHavePassed) 
 }
 
 TEST_F(SaverTest, PaintPacesAcrossTheTickCountsWrap) {
-  SetProgramStart(1024, 768, 0xFFFFFFF5u);
+  StartProgram(1024, 768, 0xFFFFFFF5u);
   StartSaver();
   SendAt(0x00000004u, WmPaint);  // 15 ms later
   EXPECT_EQ(host_.presented, 0);

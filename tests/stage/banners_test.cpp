@@ -6,6 +6,7 @@
 
 #include "player/angel.h"
 #include "stage/banners.h"
+#include "stage/plan.h"
 #include "stage_world.h"
 
 namespace {
@@ -26,37 +27,27 @@ std::string Cp932ToUtf8(const char* bytes) {
   return out;
 }
 
-TEST(AttackNames, AreTheThirtyNamesInShiftJis) {
-  const char* expected[AttackNameCount] = {
-      "『白羽』", "『偽翼』", "『威光』", "『矯翼』", "『翼爾』", "『鵬翼』",
-      "『蜂窩』", "『乱撃』", "『活路』", "『霰弾』", "『窮鼠』", "『弾雨』",
-      "『掌握』", "『凶刃』", "『血祭』", "『血痕』", "『死神』", "『縷切』",
-      "『自営』", "『砲煙』", "『炸裂』", "『重砲』", "『機雷』", "『号砲』",
-      "『司祭』", "『準的』", "『儀的』", "『垂氷』", "『氷刃』", "『氷塊』",
-  };
-  for (int i = 0; i < AttackNameCount; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(std::strlen(AttackNames[i]), 8u);
-    for (int k = 8; k < 12; ++k) EXPECT_EQ(AttackNames[i][k], 0);
-    EXPECT_EQ(Cp932ToUtf8(AttackNames[i]), expected[i]);
-  }
-}
-
-TEST(AttackNames, ChoiceTable) {
-  // Per round: the entries shown for hp 0..7.
-  const int table[5][8] = {
-      {29, 28, 27, 26, 25, 24, 29, 29},
-      {23, 22, 21, 20, 19, 18, 23, 23},
-      {17, 16, 15, 14, 13, 12, 17, 17},
-      {11, 10, 9, 8, 7, 6, 11, 11},
-      {5, 4, 3, 2, 1, 0, 5, 5},
+TEST(AttackNames, EachRoundShowsItsSixNamesInShiftJisByChoice) {
+  // Per round, what the banner shows for the director's choices 0..7: six names, the first of
+  // them also for 6 and 7.
+  const char* expected[5][6] = {
+      {"『氷塊』", "『氷刃』", "『垂氷』", "『儀的』", "『準的』", "『司祭』"},
+      {"『号砲』", "『機雷』", "『重砲』", "『炸裂』", "『砲煙』", "『自営』"},
+      {"『縷切』", "『死神』", "『血痕』", "『血祭』", "『凶刃』", "『掌握』"},
+      {"『弾雨』", "『窮鼠』", "『霰弾』", "『活路』", "『乱撃』", "『蜂窩』"},
+      {"『鵬翼』", "『翼爾』", "『矯翼』", "『威光』", "『偽翼』", "『白羽』"},
   };
   for (int round = 0; round < 5; ++round) {
-    for (int hp = 0; hp < 8; ++hp) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " hp " << hp);
-      EXPECT_EQ(AttackNameIndex(round, hp), table[round][hp]);
+    for (int choice = 0; choice < 8; ++choice) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " choice " << choice);
+      const char* text = RoundPlan(round).attackNames[choice];
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(std::strlen(text), 8u);
+      EXPECT_EQ(Cp932ToUtf8(text), expected[round][choice < 6 ? choice : 0]);
     }
   }
+  EXPECT_EQ(&RoundPlan(5), &RoundPlan(0)) << "a stray round reads as round 0";
+  EXPECT_EQ(&RoundPlan(-1), &RoundPlan(0));
 }
 
 class BannerTest : public StageWorld {};

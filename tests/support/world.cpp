@@ -1,7 +1,7 @@
 #include "support/world.h"
 
-#include "actors/seeding.h"
-#include "render/run.h"
+#include "game/game.h"
+#include "game/seeding.h"
 
 void World::SetUp() {
   // The depth is process-wide: a palette display one test asked for must not reach the next.
@@ -9,21 +9,21 @@ void World::SetUp() {
   screen_ = gdi::CreateScreen(width_, height_);
   tick_ = StartTick;
   liveBeforeDisplay_ = gdi::LiveObjectCount();
-  StartGame(screen_, width_, height_, tick_, false);
+  StartProgram(width_, height_, tick_);
+  CreateGame(screen_, tick_, false);
 }
 
 void World::TearDown() {
   StopGame();
   gdi::DestroyScreen(screen_);
   screen_ = nullptr;
-  SaverWindow = nullptr;
 }
 
 void World::Seed() { SeedPools(); }
 
 bool World::Paint() {
   tick_ += tickStep_;
-  return ::PaintAt(tick_);
+  return PaintGame(tick_);
 }
 
 void World::RunFrames(int n) {
@@ -32,7 +32,7 @@ void World::RunFrames(int n) {
 
 bool World::PaintAt(std::uint32_t tick) {
   tick_ = tick;
-  return ::PaintAt(tick);
+  return PaintGame(tick);
 }
 
 std::vector<std::uint32_t> World::Screen() const {

@@ -11,7 +11,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "display/frame.h"
+#include "game/frame.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 
@@ -21,7 +21,7 @@ class World : public ::testing::Test {
 
   // Program start and window creation at StartTick on a 32-bit display, pools left empty.
   void SetUp() override;
-  // ReleaseDisplay, DestroyScreen.
+  // StopGame, DestroyScreen.
   void TearDown() override;
 
   // The start-up seeding of window creation (streaks, backdrop mover, director, boss, player...).

@@ -4,7 +4,7 @@
 // the process's processor time, so the suite can check the frame rate and that the loop sleeps.
 #include <cstdio>
 
-#include "display/frame.h"
+#include "game/game.h"
 #include "platform/win32/loop.h"
 
 namespace {
@@ -13,6 +13,8 @@ constexpr DWORD RunMs = 3000;
 std::uint32_t Last;
 std::uint32_t Start;
 int Frames;
+
+std::uint32_t MsUntilDue(std::uint32_t now) { return MsUntilFrameDue(now, Last); }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -54,7 +56,7 @@ int main() {
   const double cpu0 = ProcessorMs();
   Start = SaverTicks();
   Last = Start;
-  RunSaverLoop(hwnd, &Last, nullptr);
+  RunSaverLoop(hwnd, MsUntilDue, nullptr);
   const std::uint32_t wall = SaverTicks() - Start;
   const double cpu = ProcessorMs() - cpu0;
   EndMillisecondClock();

@@ -7,7 +7,6 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "display/frame.h"
 #include "gdi/gdi.h"
 
 namespace {

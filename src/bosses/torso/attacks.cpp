@@ -7,7 +7,6 @@
 #include "bosses/torso/parts.h"
 #include "bosses/torso/torso.h"
 #include "display/display.h"
-#include "display/frame.h"
 #include "effects/bullets.h"
 #include "player/angel.h"
 
@@ -27,8 +26,8 @@ void Fire(BulletBehavior kind, gdi::Point from, int degrees, int speed) {
   const double r = degrees * DegToRad;
   b->x = from.x;
   b->y = from.y;
-  b->vx = trunc_i(speed * std::cos(r));
-  b->vy = trunc_i(speed * std::sin(r));
+  b->vx = TruncToInt(speed * std::cos(r));
+  b->vy = TruncToInt(speed * std::sin(r));
 }
 
 void FireAt(BulletBehavior kind, gdi::Point from, const Bullet& target, int speed) {

@@ -44,8 +44,8 @@ void DrawHawk(const Actor& h) {
     gdi::Point points[3];
     for (int i = 0; i < 3; ++i) {
       const double theta = (h.counter0 + triangle[i].offset) * DegToRad;
-      points[i].x = h.x + trunc_i(std::cos(theta) * (triangle[i].radius * h.scaleX));
-      points[i].y = h.y + trunc_i(std::sin(theta) * (triangle[i].radius * h.scaleY));
+      points[i].x = h.x + TruncToInt(std::cos(theta) * (triangle[i].radius * h.scaleX));
+      points[i].y = h.y + TruncToInt(std::sin(theta) * (triangle[i].radius * h.scaleY));
     }
     gdi::Polygon(BackBuffer, points, 3);
   }
@@ -113,8 +113,8 @@ void SwoopHawk(Actor& h) {
       if (h.counter0 > target) Turn(h, -5);
     }
     const double r = h.counter0 * DegToRad;
-    h.vx = trunc_i(h.phase * std::cos(r));
-    h.vy = trunc_i(h.phase * std::sin(r));
+    h.vx = TruncToInt(h.phase * std::cos(r));
+    h.vy = TruncToInt(h.phase * std::sin(r));
     if (h.phase < TopDiveSpeed) h.phase = static_cast<std::uint8_t>(h.phase + 1);
   }
 

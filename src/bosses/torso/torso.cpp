@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "bosses/torso/parts.h"
 #include "display/display.h"
-#include "display/frame.h"
 #include "effects/effects.h"
-#include "player/shots.h"
 
 NAME_BEHAVIOR(TorsoBoss);
 NAME_BEHAVIOR(TorsoBossDying);
@@ -24,7 +23,7 @@ constexpr int HitPoints = 60;
 
 gdi::Point Along(gdi::Point p, int length, int degrees) {
   const double r = degrees * DegToRad;
-  return {p.x + trunc_i(length * std::cos(r)), p.y + trunc_i(length * std::sin(r))};
+  return {p.x + TruncToInt(length * std::cos(r)), p.y + TruncToInt(length * std::sin(r))};
 }
 
 void Dot(gdi::Point p) {
@@ -85,17 +84,8 @@ void DrawHandGlow(const Actor& boss, gdi::Point thumb, int chestX) {
 
 void Die(Actor& boss) {
   AddShotGauge(40);
-  Score += KillPoints * (ChainLevel + 1);
-  if (Actor* popup = SpawnActor(ScorePopup)) {
-    popup->x = boss.x;
-    popup->y = boss.y;
-    popup->phase = static_cast<std::uint8_t>(ChainLevel);
-    popup->param = KillPoints;
-  }
-  if (Actor* flare = SpawnActor(FlareSmall)) {
-    flare->x = boss.x;
-    flare->y = boss.y;
-  }
+  KillReward(boss.x, boss.y, KillPoints);
+  SpawnAt(FlareSmall, boss.x, boss.y);
   BossFlags = 0;
   BossScratchB = 0;
   BossScratchA = 0;
@@ -107,26 +97,13 @@ void Die(Actor& boss) {
 
 // Returns false once the boss has died.
 bool TakeHits(Actor& boss) {
-  bool alive = true;
-  TakePlayerShots(boss, [&](Actor& shot) {
-    Score += HitPoints;
-    if (Actor* spark = SpawnActor(SparkBurst)) {
-      spark->x = shot.x;
-      spark->y = shot.y;
-    }
-    if (Actor* shard = SpawnActor(ShardBurst)) {
-      shard->x = shot.x;
-      shard->y = shot.y;
-      shard->phase = 0;
-    }
+  return TakePlayerShots(boss, [&](Actor& shot) {
+    BossHitEffects(shot, HitPoints);
     boss.hp = static_cast<std::int16_t>(boss.hp - 1);
-    if (boss.hp < 1) {
-      Die(boss);
-      alive = false;
-    }
-    return alive;
+    if (boss.hp >= 1) return true;
+    Die(boss);
+    return false;
   });
-  return alive;
 }
 
 void Drift(Actor& boss) {
@@ -143,12 +120,10 @@ void Move(Actor& boss) {
     boss.y += (FrameParity & 1) ? 2 : -2;
     return;
   }
-  const int left = PlayfieldCenterX - PlayfieldWidth / 2;
-  const int right = PlayfieldCenterX + PlayfieldWidth / 2;
-  const int top = PlayfieldCenterY - PlayfieldHeight / 2;
-  const int bottom = PlayfieldCenterY + PlayfieldHeight / 2;
-  if ((boss.vx > 0 && boss.x + 60 < right) || (boss.vx < 0 && boss.x - 60 > left)) boss.x += boss.vx;
-  if ((boss.vy > 0 && boss.y + 70 < bottom) || (boss.vy < 0 && boss.y - 100 > top)) boss.y += boss.vy;
+  if ((boss.vx > 0 && boss.x + 60 < PlayfieldRight()) || (boss.vx < 0 && boss.x - 60 > PlayfieldLeft()))
+    boss.x += boss.vx;
+  if ((boss.vy > 0 && boss.y + 70 < PlayfieldBottom()) || (boss.vy < 0 && boss.y - 100 > PlayfieldTop()))
+    boss.y += boss.vy;
 }
 
 }  // namespace
@@ -209,16 +184,10 @@ void TorsoBossDying(Actor& a) {
   a.y += a.vy;
   a.param = static_cast<std::uint16_t>(a.param - 1);
   if (a.param & 1) {
-    if (Actor* flare = SpawnActor(FlareMedium)) {
-      flare->x = a.x + 4 * jx;
-      flare->y = a.y + 4 * jy;
-    }
+    SpawnAt(FlareMedium, a.x + 4 * jx, a.y + 4 * jy);
   }
   if (a.param == 5) {
-    if (Actor* flare = SpawnActor(FlareBig)) {
-      flare->x = a.x;
-      flare->y = a.y;
-    }
+    SpawnAt(FlareBig, a.x, a.y);
     ClearActor(a);
   }
 }

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/display.h"
-#include "display/frame.h"
+#include "game/game.h"
 #include "gdi/screen.h"
 #include "gdi/software.h"
 #include "platform/sdl/clock.h"
@@ -13,7 +12,6 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_errors.h"
-#include "shell/pacing.h"
 #include "shell/saver.h"
 
 namespace sdlhost {
@@ -62,7 +60,7 @@ void SaverHost::PresentFrame() {
     PresentWhole();
     return;
   }
-  const gdi::Rect r = PlayfieldRect();
+  const gdi::Rect r = GamePlayfield();
   const SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
   Present(&area);
 }
@@ -130,7 +128,7 @@ bool SaverHost::RegisterWindowClass() {
   y_ = bounds.y;
   width_ = bounds.w;
   height_ = bounds.h;
-  SetProgramStart(width_, height_, TickCount());
+  StartProgram(width_, height_, TickCount());
   return true;
 }
 
@@ -173,7 +171,7 @@ int SaverHost::RunMessageLoop() {
   SDL_Event event;
   while (!quit_) {
     // Sleep until an event arrives or the next frame is due, never spinning on the clock.
-    const std::uint32_t wait = shell::MsUntilFrameDue(TickCount(), LastFrameTick);
+    const std::uint32_t wait = MsUntilNextFrame(TickCount());
     const bool got = wait == 0 ? SDL_PollEvent(&event) != 0
                                : SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
     if (got) {

@@ -2,7 +2,6 @@
 
 #include <mmsystem.h>
 
-#include "shell/pacing.h"
 
 std::uint32_t SaverTicks() { return timeGetTime(); }
 void BeginMillisecondClock() { timeBeginPeriod(1); }
@@ -12,8 +11,8 @@ namespace {
 
 // The window is always invalid, so GetMessage would hand out a paint message at once and the loop
 // would poll the clock flat out. Until the next frame is due, sleep instead.
-void WaitForWork(std::uint32_t lastFrameTick, bool (*stopped)()) {
-  std::uint32_t wait = shell::MsUntilFrameDue(SaverTicks(), lastFrameTick);
+void WaitForWork(std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)()) {
+  std::uint32_t wait = msUntilFrame(SaverTicks());
   if (wait == 0 || (stopped && stopped())) return;
   MSG peek;
   if (PeekMessageW(&peek, nullptr, 0, 0,
@@ -24,10 +23,10 @@ void WaitForWork(std::uint32_t lastFrameTick, bool (*stopped)()) {
 
 }  // namespace
 
-int RunSaverLoop(HWND window, const std::uint32_t* lastFrameTick, bool (*stopped)()) {
+int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)()) {
   MSG msg{};
   for (;;) {
-    WaitForWork(*lastFrameTick, stopped);
+    WaitForWork(msUntilFrame, stopped);
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == -1) return 0;
     if (got == 0) break;

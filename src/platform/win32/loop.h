@@ -18,7 +18,7 @@ void BeginMillisecondClock();
 void EndMillisecondClock();
 
 // Get, translate and dispatch every message of the thread, invalidating `window` after each, until
-// the quit message; returns its exit code. While no frame is due (16 ms after *lastFrameTick) the
+// the quit message; returns its exit code. While no frame is due (msUntilFrame(now) is not 0) the
 // loop sleeps, waking for any message other than a paint, instead of polling the clock.
 // `stopped` (may be null) returning true ends the sleeping: no frames will come any more.
-int RunSaverLoop(HWND window, const std::uint32_t* lastFrameTick, bool (*stopped)());
+int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)());

@@ -1,8 +1,7 @@
 // The Windows host: the real entry point, window class, window, message loop and dialogs. The
 // saver's own logic (mode, message table, mouse rule, shutdown, pacing) is the shell's, shared with
 // the Linux host; this file only connects it to USER32.
-#include "display/display.h"
-#include "display/frame.h"
+#include "game/game.h"
 #include "shell/host.h"
 #include "shell/saver.h"
 
@@ -78,11 +77,10 @@ class Win32Host final : public shell::Host {
     ShowWindow(hwnd, ShowCommand);
     UpdateWindow(hwnd);
     Window = hwnd;
-    SaverWindow = AsGdi(hwnd);
-    return SaverWindow;
+    return AsGdi(hwnd);
   }
 
-  int RunMessageLoop() override { return RunSaverLoop(Window, &LastFrameTick, shell::SaverStopped); }
+  int RunMessageLoop() override { return RunSaverLoop(Window, MsUntilNextFrame, shell::SaverStopped); }
 
   int ShowInformationDialog() override { return ShowInformationDialogBox(Instance); }
 
@@ -94,7 +92,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   BeginMillisecondClock();
   Instance = instance;
   ShowCommand = showCommand;
-  SetProgramStart(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Ticks());
+  StartProgram(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Ticks());
   Win32Host host;
   int code = SaverMain(instance, commandLine ? commandLine : "", host);
   EndMillisecondClock();

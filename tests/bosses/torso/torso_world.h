@@ -7,7 +7,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "bosses/torso/torso.h"
-#include "display/frame.h"
+#include "game/frame.h"
 #include "player/angel.h"
 #include "support/world.h"
 

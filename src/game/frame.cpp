@@ -1,22 +1,15 @@
-#include "display/frame.h"
+#include "game/frame.h"
 
 #include "actors/pools.h"
+#include "actors/state.h"
 #include "display/display.h"
 
-gdi::Window SaverWindow;
+gdi::Window GameWindow;
 std::uint32_t LastFrameTick;
 std::uint32_t ScreenClearCount;
-std::uint8_t FrameParity;
-
-bool PaintMessage(std::uint32_t (*tickCount)()) {
-  if (!FrameDue(tickCount(), LastFrameTick)) return false;
-  LastFrameTick = tickCount();
-  RunFrame();
-  return true;
-}
 
 void RunFrame() {
-  gdi::Dc screen = gdi::BeginPaint(SaverWindow);
+  gdi::Dc screen = gdi::BeginPaint(GameWindow);
   // The palette is put back out of both surfaces at the end of the frame, so that between frames
   // it is selected only into the sheets and shutdown can delete it after deselecting those.
   gdi::Obj screenPalette = gdi::SelectPalette(screen, GamePalette, false);
@@ -49,6 +42,6 @@ void RunFrame() {
 
   if (backPalette != nullptr) gdi::SelectPalette(BackBuffer, backPalette, false);
   if (screenPalette != nullptr) gdi::SelectPalette(screen, screenPalette, false);
-  gdi::EndPaint(SaverWindow);
+  gdi::EndPaint(GameWindow);
   FrameParity = FrameParity == 0 ? 1 : 0;
 }

@@ -1,0 +1,19 @@
+#include "bosses/torso/plan.h"
+
+#include "bosses/torso/torso.h"
+
+const BossPlan TorsoPlan = {
+    {TorsoBoss},
+    {{TorsoBoss, 0, 0, 40}},
+    {120, 0, 0, 1, {{17, 58, 76, -29, -29, 0}}},
+    {
+        "\x81\x77\x95\x58\x89\xf2\x81\x78",  // 0: 氷塊
+        "\x81\x77\x95\x58\x90\x6e\x81\x78",  // 1: 氷刃
+        "\x81\x77\x90\x82\x95\x58\x81\x78",  // 2: 垂氷
+        "\x81\x77\x8b\x56\x93\x49\x81\x78",  // 3: 儀的
+        "\x81\x77\x8f\x80\x93\x49\x81\x78",  // 4: 準的
+        "\x81\x77\x8e\x69\x8d\xd5\x81\x78",  // 5: 司祭
+        "\x81\x77\x95\x58\x89\xf2\x81\x78",  // 6: 氷塊
+        "\x81\x77\x95\x58\x89\xf2\x81\x78",  // 7: 氷塊
+    },
+};
