@@ -113,7 +113,7 @@ TEST_F(TorsoAttacks, LaunchRules) {
     std::uint16_t flagsBefore;
     int angle;
     bool fullBullets, fullActors;
-    std::uint16_t wantFlags;  // after step 8, before the arms turn (see below)
+    std::uint16_t wantFlags;  // after the launches, before the arms turn (see below)
     int reticles, hawks;
   };
   const Case cases[] = {
