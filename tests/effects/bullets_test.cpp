@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 
 namespace {
 

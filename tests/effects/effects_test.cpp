@@ -14,7 +14,7 @@
 #include "effects/bullets.h"
 #include "effects/draw_objects.h"
 #include "effects/effects.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 
 namespace {
 

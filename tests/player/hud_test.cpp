@@ -6,7 +6,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/draw_objects.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 #include "player/hud.h"
 
 namespace {
