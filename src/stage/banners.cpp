@@ -9,7 +9,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 #include "stage/plan.h"
 

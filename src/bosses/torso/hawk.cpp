@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "bosses/torso/torso.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(SwoopHawk);
