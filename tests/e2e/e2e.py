@@ -57,13 +57,13 @@ def leak_options(given):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self, width=WIDTH, height=HEIGHT):
+    def __init__(self, width=WIDTH, height=HEIGHT, depth=24):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
         # pointer would jump back to the centre between two xdotool calls.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -157,6 +157,14 @@ class Shot:
     def row(self, y, left=0, right=None):
         right = self.width if right is None else right
         return self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
+
+    def colours(self, left, top, right, bottom):
+        """The distinct colours in a rectangle."""
+        found = set()
+        for y in range(top, bottom):
+            row = self.row(y, left, right)
+            found.update(row[i:i + 3] for i in range(0, len(row), 3))
+        return len(found)
 
     def lit_pixels(self, left, top, right, bottom):
         count = 0
@@ -376,6 +384,31 @@ def case_other_display_not_blocked(server, saver):
     check(first.running(), "the saver on the first display ended")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
+
+
+def case_colour_mapped_and_deep_screens(server, saver):
+    # SDL has no window surface for 8- and 30-bit screens; the saver and the dialog must still draw
+    # in colour there, not leave the screen one flat colour.
+    for depth in (8, 30):
+        other = XServer(depth=depth)
+        try:
+            s = start_saver(other, saver)
+            time.sleep(0.3)
+            shot = other.screenshot()
+            check(shot.black_outside(other.playfield()), f"{depth} bits: drawn outside the playfield")
+            colours = shot.colours(*other.playfield())
+            check(colours >= 8, f"{depth} bits: only {colours} colours in the playfield")
+            other.xdotool("key", "a")
+            expect_ends(s, f"a key press on {depth} bits")
+            d = Saver(other, saver, "/c")
+            other.wait_for_window(INFO_TITLE)
+            time.sleep(0.3)
+            lit = dialog_is_drawn(other)
+            check(lit > 1000, f"{depth} bits: the dialog is not drawn ({lit} pixels lit)")
+            other.xdotool("key", "Escape")
+            check(d.wait_exit(1.0) == 0, f"{depth} bits: the dialog's exit code")
+        finally:
+            other.close()
 
 
 INFO_TITLE = "^Vexillantine Ver_1.21$"

@@ -12,6 +12,7 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
 
 namespace sdlhost {
@@ -111,6 +112,7 @@ bool SaverHost::InitVideo() {
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   GuardAgainstStaleWakeups();
+  PreferDefaultVisual();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
     failed = true;
