@@ -372,6 +372,24 @@ def case_second_saver_exits(server, saver):
     expect_ends(again, "a key press")
 
 
+def case_local_socket_spelled_otherwise(server, saver):
+    # "unix:N" is the same server as ":N": still one saver.
+    first = start_saver(server, saver)
+    env = dict(server.env, DISPLAY="unix" + server.display)
+    second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        code = second.wait(1.0)
+    except subprocess.TimeoutExpired:
+        second.kill()
+        second.wait()
+        raise Failure("a second saver runs on unix" + server.display) from None
+    check(code == 0, f"the second saver's exit code is {code}")
+    check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
+    server.xdotool("key", "a")
+    expect_ends(first, "a key press")
+
+
 def case_other_display_not_blocked(server, saver):
     first = start_saver(server, saver)
     other = XServer()
