@@ -300,7 +300,8 @@ def case_pointer_motion(server, saver):
 
 
 def case_button_ends(server, saver):
-    for button in ("1", "2", "3"):
+    # 8 and 9 are the side (X1, X2) buttons.
+    for button in ("1", "2", "3", "8", "9"):
         s = start_saver(server, saver)
         server.xdotool("click", button)
         try:
@@ -311,9 +312,13 @@ def case_button_ends(server, saver):
 
 def case_wheel_ignored(server, saver):
     s = start_saver(server, saver)
-    server.xdotool("click", "4")
-    server.xdotool("click", "5")
+    for button in ("4", "5", "6", "7"):  # the wheel, both ways, both directions
+        server.xdotool("click", button)
     expect_still_running(s, 0.5, "turning the wheel")
+    for button in ("8", "9"):
+        # A release alone never ends the saver.
+        server.xdotool("mouseup", button)
+    expect_still_running(s, 0.5, "a side button's release")
     server.xdotool("click", "1")
     expect_ends(s, "a button press after the wheel")
 
@@ -370,6 +375,20 @@ def case_second_saver_exits(server, saver):
     again = start_saver(server, saver)
     server.xdotool("key", "a")
     expect_ends(again, "a key press")
+
+
+def case_oversized_screen_refused(server, saver):
+    # Above 2^26 pixels the drawing layer makes no screen: the saver says so and fails.
+    big = XServer(8193, 8192, depth=8)
+    try:
+        s = Saver(big, saver, "/s")
+        code = s.wait_exit(5.0)
+        lines = s.output().splitlines()
+        check(code != 0, "exit code 0 on a screen too large to draw on")
+        check(len(lines) == 1 and "8193x8192" in lines[0], f"said {lines!r}")
+        check(big.top_level_count() == 0, "a window was left")
+    finally:
+        big.close()
 
 
 def case_local_socket_spelled_otherwise(server, saver):

@@ -172,7 +172,8 @@ TEST_P(ClosingMessage, ShutsDownOnceAndForAll) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, ClosingMessage,
                          ::testing::Values(WmDestroy, WmKillFocus, WmKeyDown, WmSysKeyDown,
-                                           WmLButtonDown, WmRButtonDown, WmMButtonDown));
+                                           WmLButtonDown, WmRButtonDown, WmMButtonDown,
+                                           WmXButtonDown));
 
 class OtherMessage : public SaverTest, public ::testing::WithParamInterface<Message> {};
 
@@ -189,7 +190,7 @@ TEST_P(OtherMessage, GoesToTheDefaultProcedureWithItsResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, OtherMessage,
-                         ::testing::Values(WmMouseWheel, WmLButtonUp, WmRButtonUp, WmMButtonUp,
+                         ::testing::Values(WmMouseWheel, WmLButtonUp, WmRButtonUp, WmMButtonUp, WmXButtonUp,
                                            WmKeyUp, WmSysKeyUp, WmClose, Message{0x0400}));
 
 TEST_F(SaverTest, MouseRuleEndsOnlyOnARealMove) {

@@ -256,6 +256,11 @@ def main():
                         lambda: session.xdotool("mousemove", "560", "430"))
         test_input_ends(session, args.scr[0], "input", results, "a mouse click",
                         lambda: session.xdotool("click", "1"))
+        for button, name in (("8", "X1"), ("9", "X2")):
+            for scr in args.scr:
+                tag = os.path.basename(os.path.dirname(os.path.abspath(scr))) or "scr"
+                test_input_ends(session, scr, tag, results, f"the {name} side button",
+                                lambda b=button: session.xdotool("click", b))
         test_input_ends(session, args.scr[0], "input", results, "Alt+F4 (a system key)",
                         lambda: session.key("alt+F4"))
         # The empty command line is the other way the system asks for the settings.

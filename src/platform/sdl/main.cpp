@@ -8,5 +8,7 @@
 
 int main(int argc, char** argv) {
   sdlhost::SaverHost host;
-  return SaverMain(nullptr, shell::JoinArguments(argc, argv), host);
+  const int code = SaverMain(nullptr, shell::JoinArguments(argc, argv), host);
+  // A screen too large to draw on is a failure to start, which the shell cannot tell apart.
+  return host.RefusedScreen() ? 1 : code;
 }

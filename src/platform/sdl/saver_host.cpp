@@ -130,8 +130,20 @@ bool SaverHost::RegisterWindowClass() {
   y_ = bounds.y;
   width_ = bounds.w;
   height_ = bounds.h;
+  if (!MakeScreen()) return false;
   StartProgram(width_, height_, TickCount());
   return true;
+}
+
+bool SaverHost::MakeScreen() {
+  // Made before the window, so that a screen the drawing layer refuses ends the saver with a
+  // word instead of a window that never shows anything.
+  screen_ = gdi::CreateScreen(width_, height_);
+  if (screen_ != nullptr) return true;
+  std::fprintf(stderr, "vexillantine: a %dx%d screen is more than the drawing layer makes\n",
+               width_, height_);
+  refused_ = true;
+  return false;
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
@@ -142,7 +154,6 @@ gdi::Window SaverHost::CreateSaverWindow() {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
   SetWindowIcon(window_, ClassIconId);
-  screen_ = gdi::CreateScreen(width_, height_);
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
   if (window_ != nullptr) {

@@ -35,8 +35,12 @@ class SaverHost final : public shell::Host {
   int RunMessageLoop() override;
   int ShowInformationDialog() override;
 
+  // True when the screen was too large to draw on: the saver refused to start.
+  bool RefusedScreen() const { return refused_; }
+
  private:
   bool InitVideo();
+  bool MakeScreen();
   void Dispatch(const SDL_Event& event);
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
@@ -54,6 +58,7 @@ class SaverHost final : public shell::Host {
   int width_ = 0;
   int height_ = 0;
   int wholeFrames_ = 0;
+  bool refused_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
 };
