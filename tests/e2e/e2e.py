@@ -8,9 +8,11 @@ program in it, sends real input with xdotool and looks at screenshots taken with
 
 import argparse
 import atexit
+import ctypes
 import functools
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -184,6 +186,51 @@ class Shot:
         return True
 
 
+class FakeInput:
+    """Input sent over a connection opened beforehand (the XTest extension through Xlib), so
+    that a timing starts when the request leaves, not when a helper program has started."""
+
+    def __init__(self, server):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = self.xtst.XTestFakeKeyEvent.argtypes
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(server.display.encode())
+        check(self.display, f"cannot open {server.display}")
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def key(self, name, down=True):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, number, down=True):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+
+
+def latency_budget_ms():
+    """Release builds must close within one frame (20 ms). A sanitizer build runs the leak check
+    on the way out, which takes longer; ctest passes its own budget for that build."""
+    return float(os.environ.get("VEX_E2E_LATENCY_MS", "20"))
+
+
 # Every program a case started, so that a failing case leaves nothing behind.
 STARTED = []
 
@@ -336,10 +383,74 @@ def case_focus_loss_ends(server, saver):
         other.wait()
 
 
-def case_terminate_ends(server, saver):
+def case_close_signals(server, saver):
+    # Hang-up, quit, interrupt and termination all go through the normal close: exit code 0,
+    # nothing said (a sanitizer build would report a leak or an error here).
+    for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT):
+        s = start_saver(server, saver)
+        s.process.send_signal(sig)
+        code = s.wait_exit(1.0)
+        check(code == 0, f"exit code {code} after {sig.name}")
+        check(not s.output(), f"{sig.name}: said {s.output()!r}")
+        check(not server.windows(f"^{WINDOW_TITLE}$"), f"{sig.name} left the window")
+
+
+def closing_inputs(fake):
+    """(name, action) for every input that ends the saver; each action sends one input."""
+    inputs = [(f"key {k}", lambda k=k: fake.key(k)) for k in ("a", "Escape", "Alt_L", "F10")]
+    inputs += [(f"button {b}", lambda b=b: fake.button(b)) for b in (1, 2, 3, 8, 9)]
+    inputs.append(("pointer motion", lambda: fake.move(140, 100)))
+    return inputs
+
+
+def timed_close(server, saver, fake, name, action, send_signal=None):
+    """Starts a saver, sends one closing input, returns the milliseconds from the input leaving
+    to the process having exited."""
+    fake.move(100, 100)
     s = start_saver(server, saver)
-    s.process.terminate()
-    expect_ends(s, "a termination request")
+    fake.move(100, 100)  # the window's first report of the pointer, which never closes it
+    time.sleep(0.1)
+    check(s.running(), f"{name}: the saver ended before the input")
+    started = time.monotonic()
+    if send_signal is not None:
+        s.process.send_signal(send_signal)
+    else:
+        action()
+    code = s.process.wait(2.0)
+    elapsed = (time.monotonic() - started) * 1000
+    check(code == 0, f"{name}: exit code {code}")
+    return elapsed
+
+
+def case_closing_input_latency(server, saver):
+    # Every closing input ends the process within one frame period.
+    budget = latency_budget_ms()
+    fake = FakeInput(server)
+    slow, report = [], []
+    try:
+        cases = closing_inputs(fake)
+        cases += [(sig.name, None, sig) for sig in
+                  (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT)]
+        for entry in cases:
+            name, action = entry[0], entry[1]
+            sig = entry[2] if len(entry) > 2 else None
+            # Three runs each, the median judged: one run can lose the processor to another job.
+            times = []
+            for _ in range(3):
+                times.append(timed_close(server, saver, fake, name, action, sig))
+                # Keys and buttons are released again, so that the next saver starts with none held.
+                if name.startswith("key "):
+                    fake.key(name[4:], down=False)
+                elif name.startswith("button "):
+                    fake.button(int(name[7:]), down=False)
+            median = sorted(times)[1]
+            report.append(f"{name} {median:.1f} (max {max(times):.1f}) ms")
+            if median >= budget:
+                slow.append(f"{name} took {median:.1f} ms")
+    finally:
+        fake.close()
+    print("latency: " + ", ".join(report))
+    check(not slow, f"over {budget:g} ms: " + ", ".join(slow))
 
 
 def case_no_match_exits(server, saver):

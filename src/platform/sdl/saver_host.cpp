@@ -11,6 +11,7 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/signals.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
@@ -26,7 +27,10 @@ constexpr int ClassIconId = 126;
 SaverHost::~SaverHost() {
   // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    UnmapNow(window_);
+    SDL_DestroyWindow(window_);
+  }
   if (videoUp_) SDL_Quit();
 }
 
@@ -113,6 +117,7 @@ bool SaverHost::InitVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   GuardAgainstStaleWakeups();
   PreferDefaultVisual();
+  RouteCloseSignals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
     failed = true;

@@ -183,3 +183,16 @@ bool ClearThroughX(SDL_Window* window) {
 }
 
 }  // namespace sdlhost
+
+namespace sdlhost {
+
+void UnmapNow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  XUnmapWindow(info.info.x11.display, info.info.x11.window);
+  XSync(info.info.x11.display, False);
+}
+
+}  // namespace sdlhost

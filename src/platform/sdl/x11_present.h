@@ -43,3 +43,12 @@ void PreferDefaultVisual();
 bool ClearThroughX(SDL_Window* window);
 
 }  // namespace sdlhost
+
+namespace sdlhost {
+
+// Takes the window off the screen at once. SDL, destroying a full-screen window that is still
+// mapped, leaves full screen first and waits up to a tenth of a second in 10 ms sleeps for a
+// window manager to answer; an unmapped window it destroys at once.
+void UnmapNow(SDL_Window* window);
+
+}  // namespace sdlhost
