@@ -383,6 +383,16 @@ def case_focus_loss_ends(server, saver):
         other.wait()
 
 
+def case_window_destroyed_by_another_client(server, saver):
+    # The window's destruction closes the saver like any closing message: 0, nothing said.
+    for attempt in range(3):
+        s = start_saver(server, saver)
+        server.xdotool("windowclose", str(server.wait_for_window(f"^{WINDOW_TITLE}$")))
+        code = s.wait_exit(1.0)
+        check(code == 0, f"exit code {code} after the window was destroyed ({s.output()!r})")
+        check(not s.output(), f"said {s.output()!r}")
+
+
 def case_close_signals(server, saver):
     # Hang-up, quit, interrupt and termination all go through the normal close: exit code 0,
     # nothing said (a sanitizer build would report a leak or an error here).

@@ -27,6 +27,9 @@ constexpr int ClassIconId = 126;
 SaverHost::~SaverHost() {
   // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
+  // A window another client destroyed is beyond SDL's teardown, which would wait for its unmap
+  // for ever: the process's end releases it and the rest.
+  if (SaverWindowGone()) return;
   if (window_ != nullptr) {
     UnmapNow(window_);
     SDL_DestroyWindow(window_);
@@ -162,6 +165,8 @@ gdi::Window SaverHost::CreateSaverWindow() {
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
   if (window_ != nullptr) {
+    WatchSaverWindow(XWindowId(window_));
+    WatchDestruction();
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
   }
@@ -175,6 +180,7 @@ void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam
 }
 
 void SaverHost::Dispatch(const SDL_Event& event) {
+  if (event.type == SDL_SYSWMEVENT) return;  // seen by WatchDestruction's watch already
   if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) StopDrawingInPlace(true);
@@ -183,6 +189,10 @@ void SaverHost::Dispatch(const SDL_Event& event) {
   if (const std::optional<WindowMessage> m = events_.Map(event)) {
     Send(m->message, m->wParam, m->lParam);
   }
+}
+
+void SaverHost::CloseIfWindowGone() {
+  if (SaverWindowGone() && !quit_) Send(shell::WmDestroy);
 }
 
 int SaverHost::RunMessageLoop() {
@@ -196,6 +206,7 @@ int SaverHost::RunMessageLoop() {
       Dispatch(event);
       while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
     }
+    CloseIfWindowGone();
     if (quit_) break;
     // Every message leaves the window invalid; the paint decides whether a frame is due.
     Send(shell::WmPaint);

@@ -42,6 +42,7 @@ class SaverHost final : public shell::Host {
   bool InitVideo();
   bool MakeScreen();
   void Dispatch(const SDL_Event& event);
+  void CloseIfWindowGone();
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
   void Present(const SDL_Rect* area);

@@ -1,5 +1,7 @@
 #include "platform/sdl/x11_present.h"
 
+#include "platform/sdl/x11_errors.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -193,6 +195,39 @@ void UnmapNow(SDL_Window* window) {
     return;
   XUnmapWindow(info.info.x11.display, info.info.x11.window);
   XSync(info.info.x11.display, False);
+}
+
+}  // namespace sdlhost
+
+namespace sdlhost {
+
+unsigned long XWindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return 0;
+  return info.info.x11.window;
+}
+
+namespace {
+
+int OnServerEvent(void*, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr ||
+      event->syswm.msg->subsystem != SDL_SYSWM_X11)
+    return 0;
+  const XEvent& e = event->syswm.msg->msg.x11.event;
+  if (e.type == DestroyNotify) NoteWindowDestroyed(e.xdestroywindow.window);
+  return 0;
+}
+
+}  // namespace
+
+void WatchDestruction() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(OnServerEvent, nullptr);
 }
 
 }  // namespace sdlhost

@@ -51,4 +51,11 @@ namespace sdlhost {
 // window manager to answer; an unmapped window it destroys at once.
 void UnmapNow(SDL_Window* window);
 
+// The window's X id; 0 when it is no X window.
+unsigned long XWindowId(SDL_Window* window);
+
+// From now on, the server's notice that a window was destroyed reaches NoteWindowDestroyed as
+// SDL reads it, before SDL acts on any later event about that window.
+void WatchDestruction();
+
 }  // namespace sdlhost
