@@ -20,7 +20,7 @@ import time
 
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo", "xrandr")
 
 
 class Failure(Exception):
@@ -309,6 +309,28 @@ def case_playfield_centred(server, saver):
     check_playfield(server, (312, 84, 712, 684))
     server.xdotool("key", "space")
     expect_ends(s, "a key press")
+
+
+def case_screen_resized(server, saver):
+    # The game keeps its coordinates; the window follows the screen and shows the same playfield
+    # centred in it, black around it, and again when the screen grows back.
+    big = XServer(1920, 1080)
+    try:
+        s = start_saver(big, saver)
+        check_playfield(big, (760, 240, 1160, 840))
+        for width, height, expected in ((1024, 768, (312, 84, 712, 684)),
+                                        (1920, 1080, (760, 240, 1160, 840))):
+            # Xvfb's one output keeps its mode, which xrandr reports; the screen is resized all
+            # the same.
+            big.run("xrandr", "--fb", f"{width}x{height}", check_status=False)
+            big.width, big.height = width, height
+            time.sleep(0.5)
+            check_playfield(big, expected)
+        check(s.running(), "the saver ended on the resize")
+        big.xdotool("key", "a")
+        expect_ends(s, "a key press")
+    finally:
+        big.close()
 
 
 def case_playfield_on_small_screens(server, saver):

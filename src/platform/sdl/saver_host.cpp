@@ -81,7 +81,16 @@ void SaverHost::Present(const SDL_Rect* area) {
   // while the old one still exists.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (inPlace_ != nullptr && (w != width_ || h != height_)) StopDrawingInPlace(true);
+  if (w != width_ || h != height_) {
+    PresentCentred(w, h, area == nullptr);
+    return;
+  }
+  if (w != shownWidth_ || h != shownHeight_) {
+    // Back at the screen's size: the whole screen again, black around the playfield.
+    shownWidth_ = w;
+    shownHeight_ = h;
+    area = nullptr;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (inPlace_ != nullptr && (surface == nullptr || surface->pixels != inPlace_)) {
     // Replaced without notice: the old pixels are gone, and the next frame redraws the playfield.
@@ -95,6 +104,20 @@ void SaverHost::Present(const SDL_Rect* area) {
     PresentInPlace(window_, surface, width_, height_, area);
   else
     PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+}
+
+void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
+  // The game's coordinates never change under its records: a window that is no longer the
+  // screen's size shows the same playfield in its middle, black around it.
+  StopDrawingInPlace(true);
+  if (whole || windowWidth != shownWidth_ || windowHeight != shownHeight_) ClearWindow(window_);
+  shownWidth_ = windowWidth;
+  shownHeight_ = windowHeight;
+  const gdi::Rect r = GamePlayfield();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const SDL_Rect field = {r.left, r.top, w, h};
+  PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, &field,
+                  windowWidth / 2 - w / 2 - r.left, windowHeight / 2 - h / 2 - r.top);
 }
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
@@ -138,6 +161,8 @@ bool SaverHost::RegisterWindowClass() {
   y_ = bounds.y;
   width_ = bounds.w;
   height_ = bounds.h;
+  shownWidth_ = width_;
+  shownHeight_ = height_;
   if (!MakeScreen()) return false;
   StartProgram(width_, height_, TickCount());
   return true;
@@ -167,6 +192,7 @@ gdi::Window SaverHost::CreateSaverWindow() {
   if (window_ != nullptr) {
     WatchSaverWindow(XWindowId(window_));
     WatchDestruction();
+    FollowScreenSize(window_);
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
   }

@@ -46,6 +46,7 @@ class SaverHost final : public shell::Host {
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
   void Present(const SDL_Rect* area);
+  void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void StopDrawingInPlace(bool keepContents);
 
   InstanceClaim claim_;
@@ -58,6 +59,8 @@ class SaverHost final : public shell::Host {
   int y_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int shownWidth_ = 0;  // the window's size at the last present
+  int shownHeight_ = 0;
   int wholeFrames_ = 0;
   bool refused_ = false;
   bool quit_ = false;

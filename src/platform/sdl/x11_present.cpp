@@ -211,12 +211,24 @@ unsigned long XWindowId(SDL_Window* window) {
 
 namespace {
 
+// The window that follows the screen's size, and where it lives.
+Display* FollowDisplay = nullptr;
+Window FollowWindow = 0;
+Window FollowRoot = 0;
+
 int OnServerEvent(void*, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr ||
       event->syswm.msg->subsystem != SDL_SYSWM_X11)
     return 0;
   const XEvent& e = event->syswm.msg->msg.x11.event;
   if (e.type == DestroyNotify) NoteWindowDestroyed(e.xdestroywindow.window);
+  if (e.type == ConfigureNotify && FollowRoot != 0 && e.xconfigure.window == FollowRoot &&
+      !SaverWindowGone()) {
+    XMoveResizeWindow(FollowDisplay, FollowWindow, 0, 0,
+                      static_cast<unsigned>(e.xconfigure.width),
+                      static_cast<unsigned>(e.xconfigure.height));
+    XFlush(FollowDisplay);
+  }
   return 0;
 }
 
@@ -228,6 +240,29 @@ void WatchDestruction() {
   watching = true;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_AddEventWatch(OnServerEvent, nullptr);
+}
+
+}  // namespace sdlhost
+
+namespace sdlhost {
+
+void FollowScreenSize(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return;
+  const Window root = attributes.root;
+  XWindowAttributes rootAttributes;
+  if (XGetWindowAttributes(display, root, &rootAttributes) == 0) return;
+  // Added to whatever SDL asked of the root window on this connection.
+  XSelectInput(display, root, rootAttributes.your_event_mask | StructureNotifyMask);
+  FollowDisplay = display;
+  FollowWindow = info.info.x11.window;
+  FollowRoot = root;
+  WatchDestruction();
 }
 
 }  // namespace sdlhost

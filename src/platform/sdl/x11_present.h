@@ -59,3 +59,11 @@ unsigned long XWindowId(SDL_Window* window);
 void WatchDestruction();
 
 }  // namespace sdlhost
+
+namespace sdlhost {
+
+// Keeps the window the size of the screen (the X root window) when the screen is resized. A
+// window manager does that for a full-screen window; without one, nothing else would.
+void FollowScreenSize(SDL_Window* window);
+
+}  // namespace sdlhost
