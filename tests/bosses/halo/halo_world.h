@@ -8,8 +8,19 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "bosses/halo/halo.h"
+#include "bosses/halo/parts.h"
+#include "display/display.h"
 #include "player/angel.h"
 #include "support/world.h"
+
+// A white brush for one test's fills.
+struct ScopedBrush {
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(255, 255, 255));
+  ScopedBrush() = default;
+  ScopedBrush(const ScopedBrush&) = delete;
+  ScopedBrush& operator=(const ScopedBrush&) = delete;
+  ~ScopedBrush() { gdi::DeleteObject(brush); }
+};
 
 class HaloWorld : public World {
  protected:
