@@ -7,7 +7,7 @@
 #include "bosses/halo/halo.h"
 #include "bosses/halo/parts.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "player/angel.h"
 
@@ -159,12 +159,11 @@ void DrawBlade(int x, int y) {
 
 void BladeArm(Actor& a) {
   if (BossEntered == 0) return;
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 25;
     a.halfHeight = 70;
     a.attrs = HomingTarget | ContactHazard;
     a.hp = 5;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   DrawBlade(a.x, a.y);
   const Actor* body = FindBody();
@@ -182,12 +181,11 @@ void BladeArm(Actor& a) {
 
 void ThrownBlade(Actor& a) {
   ThrownBladeFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 25;
     a.halfHeight = 70;
     a.attrs = ContactHazard;
     a.vx = 38;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   a.vx -= 2;
   if (a.vx == 0 || a.x < PlayfieldCenterX - PlayfieldWidth) {

@@ -7,7 +7,7 @@
 #include "bosses/halo/halo.h"
 #include "bosses/halo/parts.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "player/angel.h"
 
@@ -159,11 +159,10 @@ void BreakOff(Actor& a, ActorBehavior wreck, std::uint16_t frames) {
 
 void HaloBoss(Actor& a) {
   if (BossEntered == 0) return;
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 20;
     a.halfHeight = 70;
     a.attrs = HomingTarget;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   Wander(a);
   DrawBody(a);

@@ -121,11 +121,10 @@ void DrawClaw(int x, int y, bool closed) {
 void ClawArm(Actor& a) {
   if (BossEntered == 0) return;
   ClawArmFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 25;
     a.halfHeight = 50;
     a.hp = 5;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   Actor* player = FindActor(PlayerAngel);
   const Actor* body = FindBody();

@@ -64,14 +64,14 @@ TEST_F(BladeArmTest, SwingsOut462PixelsInTwentyOneFramesWithTheFanOnOddOnes) {
   for (int k = 1; k <= 21; ++k) {
     SCOPED_TRACE(k);
     const int xBefore = arm_->x;
-    ClearBack();
+    ClearBackBuffer();
     Call(*arm_);
     EXPECT_EQ(arm_->x, 462 - k * (k + 1));
     EXPECT_EQ(arm_->y, 274) << "at the body's height";
     EXPECT_EQ(arm_->counter1, 1);
     // The fan's centroid, with the corners (492, 219), (x - 10, 190 + 4k), (x, 358 - 4k).
     const int cx = (492 + xBefore - 10 + xBefore) / 3;
-    const std::uint32_t pixel = At(BackPixels(), cx, 255);
+    const std::uint32_t pixel = At(BackBufferPixels(), cx, 255);
     if (k & 1)
       EXPECT_EQ(pixel, Grey(255 - 10 * k));
     else
@@ -91,11 +91,11 @@ TEST_F(BladeArmTest, StaysAwaySixtyOneCallsThenThrowsTheBladeAtThePlayersHeight)
   SwingOut();
   for (int call = 2; call <= 61; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_EQ(Count(ThrownBlade), 0);
+    EXPECT_EQ(CountActors(ThrownBlade), 0);
     Call(*arm_);
     EXPECT_EQ(arm_->x, 0);
   }
-  const auto thrown = Running(ThrownBlade);
+  const auto thrown = ActorsRunning(ThrownBlade);
   ASSERT_EQ(thrown.size(), 1u);
   EXPECT_EQ(thrown[0]->x, Left + 20);
   EXPECT_EQ(thrown[0]->y, 600);
@@ -105,24 +105,24 @@ TEST_F(BladeArmTest, StaysAwaySixtyOneCallsThenThrowsTheBladeAtThePlayersHeight)
   for (int call = 0; call < 500; ++call) Call(*arm_);
   EXPECT_EQ(arm_->counter1, 3) << "waits for the blade's report";
   EXPECT_EQ(arm_->x, 0);
-  EXPECT_EQ(Count(ThrownBlade), 1);
+  EXPECT_EQ(CountActors(ThrownBlade), 1);
 }
 
 TEST_F(BladeArmTest, WithoutASlotForTheBladeItStaysAwayAndTriesAgainSixtyOneCallsLater) {
   SwingOut();
   for (int call = 2; call <= 60; ++call) Call(*arm_);
-  std::vector<Actor*> filled = FillPool();
+  FillActors();
   Call(*arm_);
   EXPECT_EQ(arm_->counter1, 2) << "no blade, so no waiting for one";
   EXPECT_EQ(arm_->counter0, 0);
-  EXPECT_EQ(Count(ThrownBlade), 0);
-  for (Actor* a : filled) ClearActor(*a);
+  EXPECT_EQ(CountActors(ThrownBlade), 0);
+  for (Actor* a : ActorsRunning(IdleBehavior)) ClearActor(*a);
   for (int call = 1; call <= 61; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_EQ(Count(ThrownBlade), 0);
+    EXPECT_EQ(CountActors(ThrownBlade), 0);
     Call(*arm_);
   }
-  EXPECT_EQ(Count(ThrownBlade), 1);
+  EXPECT_EQ(CountActors(ThrownBlade), 1);
   EXPECT_EQ(arm_->counter1, 3);
 }
 
@@ -158,8 +158,8 @@ TEST_F(BladeArmTest, FiveHitsBreakItOffForAChainedFourThousand) {
   Call(*arm_, SwingSeed(false));
   EXPECT_EQ(arm_->hp, 1);
   EXPECT_EQ(Score, 4 * 120);
-  EXPECT_EQ(Count(SparkBurst), 4);
-  EXPECT_EQ(Count(ShardBurst), 4);
+  EXPECT_EQ(CountActors(SparkBurst), 4);
+  EXPECT_EQ(CountActors(ShardBurst), 4);
   arm_->vx = 0;
   arm_->vy = -5;
   Call(*arm_, SwingSeed(false));
@@ -169,7 +169,7 @@ TEST_F(BladeArmTest, FiveHitsBreakItOffForAChainedFourThousand) {
   EXPECT_EQ(arm_->counter0, 20);
   EXPECT_EQ(arm_->vx, 1);
   EXPECT_EQ(arm_->vy, -2);
-  const auto popups = Running(ScorePopup);
+  const auto popups = ActorsRunning(ScorePopup);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]->param, 4000);
   EXPECT_EQ(popups[0]->phase, 2);
@@ -192,10 +192,10 @@ TEST_F(BladeArmTest, TheWreckDriftsTwentyFramesWithTenFlaresAndRaisesTheGauge) {
     }
   }
   EXPECT_EQ(arm_->behavior, nullptr);
-  EXPECT_EQ(Count(FlareMedium), 10);
+  EXPECT_EQ(CountActors(FlareMedium), 10);
   EXPECT_EQ(ShotGauge, 23);
   EXPECT_EQ(ShotGaugeRemainder, 5);
-  const auto big = Running(FlareBig);
+  const auto big = ActorsRunning(FlareBig);
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0]->x, 482);
   EXPECT_EQ(big[0]->y, 234);
@@ -212,7 +212,7 @@ TEST_F(BladeArmTest, WithoutItsBodyItBreaksOffInEveryStateForNothing) {
     arm_->vx = state == 1 ? -8 : 0;
     arm_->vy = 0;
     body_->behavior = HaloBossDying;
-    ClearBack();
+    ClearBackBuffer();
     Call(*arm_);
     EXPECT_EQ(arm_->behavior, BladeArmDying);
     EXPECT_EQ(arm_->attrs & ContactHazard, 0);
@@ -221,8 +221,8 @@ TEST_F(BladeArmTest, WithoutItsBodyItBreaksOffInEveryStateForNothing) {
     EXPECT_EQ(arm_->vy, 1);
     EXPECT_EQ(arm_->x, 462) << "no step on the call that breaks off";
     EXPECT_EQ(Score, 0);
-    EXPECT_EQ(Count(ScorePopup), 0);
-    const auto px = BackPixels();
+    EXPECT_EQ(CountActors(ScorePopup), 0);
+    const auto px = BackBufferPixels();
     EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return p != 0; }))
         << "drawn once more";
   }
@@ -317,7 +317,7 @@ TEST_F(ThrownBladeTest, ShotsScoreButNeverBreakIt) {
   EXPECT_EQ(a.tag, 10);
   EXPECT_EQ(b.tag, 10);
   EXPECT_EQ(blade_->behavior, ThrownBlade);
-  EXPECT_EQ(Count(SparkBurst), 2);
+  EXPECT_EQ(CountActors(SparkBurst), 2);
 }
 
 // Columns that hold something in the rows below the chain.
@@ -338,18 +338,18 @@ TEST_F(ThrownBladeTest, FlyingBackItIsMirroredAndCoversXMinus20ToXPlus40) {
   blade_->counter0 = 30;  // no fan
   blade_->counter1 = 1;
   blade_->vx = -10;
-  ClearBack();
+  ClearBackBuffer();
   Call(*blade_);
-  auto [first, last] = DrawnColumns(BackPixels(), width_, 500, 580);
+  auto [first, last] = DrawnColumns(BackBufferPixels(), width_, 500, 580);
   EXPECT_GE(first, 500 - 20);
   EXPECT_LE(last, 500 + 39);
   EXPECT_GE(last, 500 + 30) << "not centred on x";
 
   blade_->x = 500;
   blade_->vx = 10;
-  ClearBack();
+  ClearBackBuffer();
   Call(*blade_);
-  std::tie(first, last) = DrawnColumns(BackPixels(), width_, 500, 580);
+  std::tie(first, last) = DrawnColumns(BackBufferPixels(), width_, 500, 580);
   EXPECT_GE(first, 500 - 30);
   EXPECT_LE(last, 500 + 29);
 }
@@ -361,7 +361,7 @@ TEST_F(BladeArmTest, TheUprightDrawingLeavesItsLastColumnToTheBackground) {
   const gdi::Rect all{0, 0, width_, height_};
   gdi::FillRect(BackBuffer, &all, white.brush);
   DrawBlade(500, 300);
-  const auto px = BackPixels();
+  const auto px = BackBufferPixels();
   int drawn = 0;
   for (int y = 220; y < 380; ++y) {
     EXPECT_EQ(At(px, 529, y), 0xFFFFFFu) << y;
@@ -369,9 +369,9 @@ TEST_F(BladeArmTest, TheUprightDrawingLeavesItsLastColumnToTheBackground) {
   }
   EXPECT_GT(drawn, 0) << "the blade itself is drawn";
 
-  ClearBack();
+  ClearBackBuffer();
   gdi::BitBlt(BackBuffer, 0, 0, 1, 160, SpriteSheet[5], 59, 0, gdi::SrcCopy);
-  const auto sheet = BackPixels();
+  const auto sheet = BackBufferPixels();
   for (int y = 0; y < 160; ++y) EXPECT_EQ(At(sheet, 0, y), 0u) << "colour column 59, row " << y;
 }
 
@@ -383,12 +383,12 @@ TEST_F(BladeRegrowth, BlinksTwentyFramesAtTheBodyThenBecomesAnAttachedArm) {
   for (int k = 1; k <= 21; ++k) {
     SCOPED_TRACE(k);
     body.x = 500 + k;
-    ClearBack();
+    ClearBackBuffer();
     Call(r);
     EXPECT_EQ(r.x, 450 + k);
     EXPECT_EQ(r.y, 274);
     EXPECT_EQ(r.attrs, 0);
-    const auto px = BackPixels();
+    const auto px = BackBufferPixels();
     const bool drawn = std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return p != 0; });
     EXPECT_EQ(drawn, (k & 1) == 1);
     EXPECT_EQ(r.behavior, k <= 20 ? BladeArmRegrow : BladeArm);
@@ -422,7 +422,7 @@ TEST_F(BladeArmTest, EveryCallDeletesTheDrawingObjectsItCreates) {
   Call(*arm_, SwingSeed(true));
   for (int i = 0; i < 90; ++i) {
     Call(*arm_);
-    for (Actor* t : Running(ThrownBlade)) Call(*t);
+    for (Actor* t : ActorsRunning(ThrownBlade)) Call(*t);
     EXPECT_EQ(gdi::LiveObjectCount(), live) << i;
   }
 }

@@ -23,8 +23,8 @@ TEST_F(HaloBody, DormantPartsDoNothingAtAll) {
     part.vx = 5;
     part.counter1 = 20;
     Actor& shot = Shot(part.x, part.y, 20);
-    ClearBack();
-    const auto before = BackPixels();
+    ClearBackBuffer();
+    const auto before = BackBufferPixels();
     const Actor copy = part;
     SeedRandom(9);
     const int next = Random();
@@ -34,7 +34,7 @@ TEST_F(HaloBody, DormantPartsDoNothingAtAll) {
     EXPECT_EQ(part.status, copy.status);
     EXPECT_EQ(part.attrs, 0) << "no HomingTarget before the entrance";
     EXPECT_EQ(shot.tag, 20);
-    EXPECT_EQ(BackPixels(), before);
+    EXPECT_EQ(BackBufferPixels(), before);
     EXPECT_EQ(Random(), next) << "no random draws";
   }
 }
@@ -122,9 +122,9 @@ TEST_F(HaloBody, TethersAlternateBlueAndRedToBothArms) {
   for (int call = 1; call <= 4; ++call) {
     SCOPED_TRACE(call);
     body.counter1 = 0;  // keep it still
-    ClearBack();
+    ClearBackBuffer();
     Call(body);
-    const auto px = BackPixels();
+    const auto px = BackBufferPixels();
     const std::uint32_t want = (call & 1) ? BluePx : RedPx;
     // First pixels of the three blade and three claw lines.
     for (int i = 0; i < 3; ++i) {
@@ -142,9 +142,9 @@ TEST_F(HaloBody, TethersFollowARegrowingArmAndMissNothingElse) {
   Actor& regrow = Spawn(BladeArmRegrow, 300, 400);
   Spawn(BladeArmDying, 462, 274);  // a wreck is no arm
   body.counter1 = 0;
-  ClearBack();
+  ClearBackBuffer();
   Call(body);
-  const auto px = BackPixels();
+  const auto px = BackBufferPixels();
   // Line from (494, 222) toward (320, 335): a pixel well along it.
   EXPECT_EQ(At(px, 494, 222), BluePx);
   EXPECT_EQ(body.param, 0) << "a regrowing blade counts as present";
@@ -160,11 +160,11 @@ TEST_F(HaloBody, RegrowsEachLostArmOnThe121stFrameWithoutIt) {
     body.counter1 = 0;
     Call(body);
     const bool due = frame == 121;
-    EXPECT_EQ(Count(BladeArmRegrow), due ? 1 : 0);
-    EXPECT_EQ(Count(ClawArmRegrow), due ? 1 : 0);
+    EXPECT_EQ(CountActors(BladeArmRegrow), due ? 1 : 0);
+    EXPECT_EQ(CountActors(ClawArmRegrow), due ? 1 : 0);
   }
-  const Actor& blade = *Running(BladeArmRegrow)[0];
-  const Actor& claw = *Running(ClawArmRegrow)[0];
+  const Actor& blade = *ActorsRunning(BladeArmRegrow)[0];
+  const Actor& claw = *ActorsRunning(ClawArmRegrow)[0];
   EXPECT_EQ(blade.x, 462);
   EXPECT_EQ(blade.y, 274);
   EXPECT_EQ(claw.x, 557);
@@ -187,7 +187,7 @@ TEST_F(HaloBody, AClawSeenInBetweenRestartsTheClawsCount) {
   for (int frame = 1; frame <= 121; ++frame) {
     body.counter1 = 0;
     Call(body);
-    EXPECT_EQ(Count(ClawArmRegrow), frame == 121 ? 1 : 0) << frame;
+    EXPECT_EQ(CountActors(ClawArmRegrow), frame == 121 ? 1 : 0) << frame;
   }
 }
 
@@ -195,13 +195,13 @@ TEST_F(HaloBody, ARegrowthWithoutASlotIsSkippedAndCountsAgain) {
   Actor& body = Body(512, 234);
   Blade(body);
   for (int frame = 1; frame < 121; ++frame) Call(body);
-  std::vector<Actor*> filled = FillPool();
+  FillActors();
   Call(body);
   EXPECT_EQ(body.counter2, 0) << "the count starts again";
-  for (Actor* a : filled) ClearActor(*a);
+  for (Actor* a : ActorsRunning(IdleBehavior)) ClearActor(*a);
   for (int frame = 1; frame <= 121; ++frame) {
     Call(body);
-    EXPECT_EQ(Count(ClawArmRegrow), frame == 121 ? 1 : 0) << frame;
+    EXPECT_EQ(CountActors(ClawArmRegrow), frame == 121 ? 1 : 0) << frame;
   }
 }
 
@@ -223,8 +223,8 @@ class Drain : public HaloWorld {
   int CallBody() {
     body_->counter1 = 0;
     Call(*body_);
-    const int sparks = Count(DrainSpark);
-    for (Actor* s : Running(DrainSpark)) ClearActor(*s);
+    const int sparks = CountActors(DrainSpark);
+    for (Actor* s : ActorsRunning(DrainSpark)) ClearActor(*s);
     return sparks;
   }
   Actor* body_ = nullptr;
@@ -263,9 +263,9 @@ TEST_F(Drain, LifeStopsAtZero) {
 TEST_F(Drain, BeamIsCyanUnderARedTetherAndRedUnderABlueOne) {
   for (int frame = 1; frame <= 4; ++frame) {
     SCOPED_TRACE(frame);
-    ClearBack();
+    ClearBackBuffer();
     CallBody();
-    const auto px = BackPixels();
+    const auto px = BackBufferPixels();
     const bool blueTether = frame & 1;
     EXPECT_EQ(body_->counter0, blueTether ? 1 : 0);
     // The beam's three starts: above the head and at both shoulders.
@@ -282,7 +282,7 @@ TEST_F(Drain, WaitsWhileNoClawIsFoundAndSparksWithoutASlotAreSkipped) {
   EXPECT_EQ(player_->hp, 100);
   claw_->behavior = ClawArm;
 
-  std::vector<Actor*> filled = FillPool();
+  FillActors();
   for (int frame = 0; frame < 30; ++frame) CallBody();
   EXPECT_EQ(player_->hp, 85) << "a full pool only costs the sparks";
   EXPECT_FALSE(player_->status & Held);
@@ -308,9 +308,9 @@ TEST_F(HaloDeath, EachShotPaysFourSixtyAndTheKillEndsTheScan) {
   EXPECT_EQ(killing.tag, 10);
   EXPECT_EQ(spared.tag, 20) << "scanning stopped at the death";
   EXPECT_EQ(Score, 3 * 460 + 20000 * 5);
-  EXPECT_EQ(Count(SparkBurst), 3);
-  EXPECT_EQ(Count(ShardBurst), 3);
-  const auto popups = Running(ScorePopup);
+  EXPECT_EQ(CountActors(SparkBurst), 3);
+  EXPECT_EQ(CountActors(ShardBurst), 3);
+  const auto popups = ActorsRunning(ScorePopup);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]->param, 20000);
   EXPECT_EQ(popups[0]->phase, 4);
@@ -339,8 +339,8 @@ TEST_F(HaloDeath, TheWreckDriftsAtHalfItsStepFlaresFifteenTimesAndRaisesTheGauge
     EXPECT_EQ(body.vx, c.wantVx);
     EXPECT_EQ(body.vy, c.wantVy);
     EXPECT_EQ(BossScratchA, 17) << "the drain word is left as it stood";
-    for (Actor* a : Running(ScorePopup)) ClearActor(*a);
-    for (Actor* a : Running(IdleBehavior)) ClearActor(*a);
+    for (Actor* a : ActorsRunning(ScorePopup)) ClearActor(*a);
+    for (Actor* a : ActorsRunning(IdleBehavior)) ClearActor(*a);
 
     const int x0 = body.x, y0 = body.y;
     int flares = 0;
@@ -348,7 +348,7 @@ TEST_F(HaloDeath, TheWreckDriftsAtHalfItsStepFlaresFifteenTimesAndRaisesTheGauge
       SCOPED_TRACE(frame);
       ASSERT_EQ(body.behavior, HaloBossDying);
       Call(body, 40u + static_cast<std::uint32_t>(frame));
-      flares = Count(FlareMedium);
+      flares = CountActors(FlareMedium);
       if (frame < 30) {
         EXPECT_EQ(body.x, x0 + frame * c.wantVx);
         EXPECT_EQ(body.y, y0 + frame * c.wantVy);
@@ -358,7 +358,7 @@ TEST_F(HaloDeath, TheWreckDriftsAtHalfItsStepFlaresFifteenTimesAndRaisesTheGauge
     EXPECT_EQ(body.behavior, nullptr);
     EXPECT_EQ(flares, 15);
     EXPECT_EQ(ShotGauge, 25);
-    const auto big = Running(FlareBig);
+    const auto big = ActorsRunning(FlareBig);
     ASSERT_EQ(big.size(), 1u);
     EXPECT_EQ(big[0]->x, x0 + 30 * c.wantVx);
     EXPECT_EQ(big[0]->y, y0 + 30 * c.wantVy);
@@ -375,23 +375,23 @@ TEST_F(HaloDeath, FlaresScatterByTheJitterDrawsOnOddCounts) {
   const int a = JitterTable[Random() & 15];
   const int b = JitterTable[Random() & 15];
   Call(body, 123);
-  const auto flares = Running(FlareMedium);
+  const auto flares = ActorsRunning(FlareMedium);
   ASSERT_EQ(flares.size(), 1u);
   EXPECT_EQ(flares[0]->x, 512 + 4 * a);
   EXPECT_EQ(flares[0]->y, 300 + 4 * b);
   Call(body, 124);
-  EXPECT_EQ(Count(FlareMedium), 1) << "none on an even count";
+  EXPECT_EQ(CountActors(FlareMedium), 1) << "none on an even count";
 }
 
 TEST_F(HaloDeath, AKillWithAFullPoolStillPaysAndDies) {
   Actor& body = Body(512, 234);
   body.hp = 1;
   Shot(512, 234, 20);
-  FillPool();
+  FillActors();
   Call(body);
   EXPECT_EQ(body.behavior, HaloBossDying);
   EXPECT_EQ(Score, 460 + 20000);
-  EXPECT_EQ(Count(ScorePopup), 0);
+  EXPECT_EQ(CountActors(ScorePopup), 0);
 }
 
 TEST_F(HaloBody, EveryCallDeletesTheDrawingObjectsItCreates) {
@@ -405,7 +405,7 @@ TEST_F(HaloBody, EveryCallDeletesTheDrawingObjectsItCreates) {
   for (int frame = 0; frame < 40; ++frame) {
     Call(body);
     EXPECT_EQ(gdi::LiveObjectCount(), live) << frame;
-    for (Actor* s : Running(DrainSpark)) ClearActor(*s);
+    for (Actor* s : ActorsRunning(DrainSpark)) ClearActor(*s);
   }
   body.hp = 1;
   Shot(body.x, body.y, 20);

@@ -14,9 +14,9 @@ class ClawArmTest : public HaloWorld {
   }
   // The back buffer after drawing the claw alone at (x, y).
   std::vector<std::uint32_t> Picture(int x, int y, bool closed) {
-    ClearBack();
+    ClearBackBuffer();
     DrawClaw(x, y, closed);
-    return BackPixels();
+    return BackBufferPixels();
   }
   Actor* body_ = nullptr;
 };
@@ -187,7 +187,7 @@ TEST_F(ClawArmTest, FiveHitsWhileHuntingMakeAWreckForAChainedThreeThousand) {
   EXPECT_EQ(claw.vx, -1) << "(-4 + 1 steering) / 2";
   EXPECT_EQ(claw.vy, 0) << "(0 + 1 steering) / 2";
   EXPECT_EQ(claw.x, 500) << "no step on the call that kills it";
-  const auto popups = Running(ScorePopup);
+  const auto popups = ActorsRunning(ScorePopup);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]->param, 3000);
   EXPECT_EQ(popups[0]->phase, 1);
@@ -203,19 +203,19 @@ TEST_F(ClawArmTest, TheWreckFlapsItsClawFlaresTenTimesAndRaisesTheGauge) {
     SCOPED_TRACE(frame);
     const bool open = claw.counter0 & 1;
     const auto want = Picture(claw.x, claw.y, !open);
-    ClearBack();
+    ClearBackBuffer();
     Call(claw, 300u + static_cast<std::uint32_t>(frame));
     if (frame < 20) {
-      const auto got = BackPixels();
+      const auto got = BackBufferPixels();
       EXPECT_EQ(got, want);
       EXPECT_EQ(claw.x, 500 + 2 * frame);
       EXPECT_EQ(claw.y, 300 - frame);
     }
   }
   EXPECT_EQ(claw.behavior, nullptr);
-  EXPECT_EQ(Count(FlareMedium), 10);
+  EXPECT_EQ(CountActors(FlareMedium), 10);
   EXPECT_EQ(ShotGauge, 33);
-  const auto big = Running(FlareBig);
+  const auto big = ActorsRunning(FlareBig);
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0]->x, 540);
   EXPECT_EQ(big[0]->y, 280);
@@ -247,7 +247,7 @@ TEST_F(ClawArmTest, WithoutItsBodyItDropsTheCarriedPlayerAndBreaksOffForNothing)
   player.status = Held;
   BossScratchA = 21;
   body_->behavior = HaloBossDying;
-  ClearBack();
+  ClearBackBuffer();
   Call(claw);
   EXPECT_EQ(claw.behavior, ClawArmDying);
   EXPECT_EQ(claw.counter0, 20);
@@ -258,7 +258,7 @@ TEST_F(ClawArmTest, WithoutItsBodyItDropsTheCarriedPlayerAndBreaksOffForNothing)
   EXPECT_EQ(player.phase, 0);
   EXPECT_EQ(BossScratchA, 21);
   EXPECT_EQ(Score, 0);
-  const auto px = BackPixels();
+  const auto px = BackBufferPixels();
   EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p == 0; }))
       << "nothing drawn on the call that breaks off";
 }
@@ -271,12 +271,12 @@ TEST_F(ClawRegrowth, BlinksTwentyFramesThenWaits120AtTheBodyBeforeItHunts) {
   Actor& r = Spawn(ClawArmRegrow, 0, 0);
   for (int k = 1; k <= 21; ++k) {
     SCOPED_TRACE(k);
-    ClearBack();
+    ClearBackBuffer();
     Call(r);
     EXPECT_EQ(r.x, 557);
     EXPECT_EQ(r.y, 264);
     EXPECT_EQ(r.attrs, 0);
-    const auto px = BackPixels();
+    const auto px = BackBufferPixels();
     const bool drawn = std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return p != 0; });
     EXPECT_EQ(drawn, (k & 1) == 1);
   }

@@ -100,21 +100,6 @@ class HaloWorld : public World {
     return a;
   }
 
-  // Fills every free actor slot with an idle record; returns how many were filled.
-  static std::vector<Actor*> FillPool() {
-    std::vector<Actor*> filled;
-    while (Actor* a = SpawnActor(IdleBehavior)) filled.push_back(a);
-    return filled;
-  }
-
-  static std::vector<Actor*> Running(ActorBehavior kind) {
-    std::vector<Actor*> found;
-    for (Actor& a : ActorPool)
-      if (a.behavior == kind) found.push_back(&a);
-    return found;
-  }
-  static int Count(ActorBehavior kind) { return static_cast<int>(Running(kind).size()); }
-
   // One call of a behaviour with the generator reseeded, as a frame would do it.
   static void Call(Actor& a, std::uint32_t seed = 77) {
     SeedRandom(seed);
@@ -129,18 +114,7 @@ class HaloWorld : public World {
     }
   }
 
-  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
-  std::vector<std::uint32_t> BackPixels() {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    return Screen();
-  }
   std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * width_ + x];
-  }
-  static void ClearBack() {
-    const gdi::Rect all{0, 0, 4096, 4096};
-    gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
   }
 };
