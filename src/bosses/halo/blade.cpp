@@ -45,7 +45,8 @@ struct ThrownBladeFields {
   std::int32_t& fanAnchorX;  // word0: the left edge at launch, the turning point after the turn
   std::uint16_t& frames;     // counter0: since launch or since the turn
   std::uint16_t& turned;     // counter1
-  explicit ThrownBladeFields(Actor& a) : fanAnchorX(a.word0), frames(a.counter0), turned(a.counter1) {}
+  explicit ThrownBladeFields(Actor& a)
+      : fanAnchorX(a.word0), frames(a.counter0), turned(a.counter1) {}
 };
 
 // What the wreck and the regrowth keep in the shared record's generic fields.
@@ -114,8 +115,9 @@ void RunStates(Actor& arm, const Actor& body) {
       f.frames = static_cast<std::uint16_t>(f.frames + 1);
       const int n = f.frames;
       if (n & 1)
-        Fan((255 - 10 * n) & 255,
-            {{body.x - 20, body.y - 15}, {arm.x - 10, arm.y - 84 + 4 * n}, {arm.x, arm.y + 84 - 4 * n}});
+        Fan((255 - 10 * n) & 255, {{body.x - 20, body.y - 15},
+                                   {arm.x - 10, arm.y - 84 + 4 * n},
+                                   {arm.x, arm.y + 84 - 4 * n}});
     }
   }
   if (f.state == Away) {
@@ -220,7 +222,8 @@ void ThrownBlade(Actor& a) {
     DrawMirroredBlade(a.x, a.y);
 
   {
-    const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, (f.frames & 1) ? Blue : Red));
+    const ScopedObject pen(BackBuffer,
+                           gdi::CreatePen(gdi::PsSolid, 1, (f.frames & 1) ? Blue : Red));
     const int left = PlayfieldLeft();
     const int e = a.vx < 0 ? 32 : 0;
     Line(left - 18, a.y - 52, a.x - e + 25, a.y - 65);

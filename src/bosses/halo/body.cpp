@@ -36,7 +36,9 @@ struct HaloBossFields {
   std::uint16_t& framesWithoutClaw;   // counter2
   std::uint16_t& framesWithoutBlade;  // param
   explicit HaloBossFields(Actor& a)
-      : redNext(a.counter0), wanderFrames(a.counter1), framesWithoutClaw(a.counter2),
+      : redNext(a.counter0),
+        wanderFrames(a.counter1),
+        framesWithoutClaw(a.counter2),
         framesWithoutBlade(a.param) {}
 };
 

@@ -321,7 +321,8 @@ TEST_F(ThrownBladeTest, ShotsScoreButNeverBreakIt) {
 }
 
 // Columns that hold something in the rows below the chain.
-std::pair<int, int> DrawnColumns(const std::vector<std::uint32_t>& px, int width, int top, int bottom) {
+std::pair<int, int> DrawnColumns(const std::vector<std::uint32_t>& px, int width, int top,
+                                 int bottom) {
   int first = width, last = -1;
   for (int y = top; y < bottom; ++y)
     for (int x = 0; x < width; ++x)
@@ -425,6 +426,25 @@ TEST_F(BladeArmTest, EveryCallDeletesTheDrawingObjectsItCreates) {
     for (Actor* t : ActorsRunning(ThrownBlade)) Call(*t);
     EXPECT_EQ(gdi::LiveObjectCount(), live) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BladeArmTest, ARegrownArmTheOldBladeReportsToReturnsWithoutHavingLeft) {
+  // A regrowth leaves its count, 21, in the arm's counter0; the report then skips the delay,
+  // and the arm, already in the window by its attach point, is back in state 0 on the same call.
+  arm_->counter0 = 21;
+  arm_->counter1 = 4;
+  Call(*arm_);
+  EXPECT_EQ(arm_->counter1, 0);
+  EXPECT_EQ(arm_->counter0, 0);
+  EXPECT_EQ(arm_->vx, (512 - 462 - 40) / 6);
+  EXPECT_EQ(arm_->vy, (234 - 274 + 50) / 6);
+  EXPECT_EQ(arm_->x, 463);
+  EXPECT_EQ(arm_->y, 275);
+  EXPECT_TRUE(arm_->attrs & HomingTarget);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST_P(SecondRound, FromItsOpeningThroughTheBodysDeathToTheNextRound) {
   std::optional<int> begin, end;
   RunScripted(screen, script, [&](int frame, std::uint32_t) {
     const Actor* player = FindActor(PlayerAngel);
-    seen.push_back({frame, BossRound, BossEntered, BossScratchA, Find(HaloBoss), Find(HaloBossDying),
-                    Find(BladeArm), Find(ClawArm), Find(BladeArmRegrow), Find(ClawArmRegrow),
-                    Find(BladeArmDying), Find(ClawArmDying), Find(ThrownBlade),
+    seen.push_back({frame, BossRound, BossEntered, BossScratchA, Find(HaloBoss),
+                    Find(HaloBossDying), Find(BladeArm), Find(ClawArm), Find(BladeArmRegrow),
+                    Find(ClawArmRegrow), Find(BladeArmDying), Find(ClawArmDying), Find(ThrownBlade),
                     player ? player->hp : -1, player ? player->status : std::uint8_t{0},
                     gdi::LiveObjectCount()});
     if (!begin && BossRound == 2) begin = frame;
@@ -164,7 +164,8 @@ TEST_P(SecondRound, FromItsOpeningThroughTheBodysDeathToTheNextRound) {
   EXPECT_EQ(gdi::LiveObjectCount(), liveBefore) << "the run released everything";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SecondRound, ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
+INSTANTIATE_TEST_SUITE_P(Screens, SecondRound,
+                         ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
