@@ -428,10 +428,6 @@ TEST_F(BladeArmTest, EveryCallDeletesTheDrawingObjectsItCreates) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(BladeArmTest, ARegrownArmTheOldBladeReportsToReturnsWithoutHavingLeft) {
   // A regrowth leaves its count, 21, in the arm's counter0; the report then skips the delay,
   // and the arm, already in the window by its attach point, is back in state 0 on the same call.
