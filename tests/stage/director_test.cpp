@@ -319,7 +319,8 @@ TEST_F(DirectorTest, RoundsCycleAndTheTitleCountsFromOneAgain) {
   for (int call = 0; call < 6 * 301; ++call) {
     // Every boss is beaten at once, so every round lasts 301 calls.
     for (Actor& a : ActorPool) {
-      if (a.behavior == TorsoBoss) ClearActor(a);
+      for (ActorBehavior boss : RoundPlan(BossRound).presence)
+        if (boss != nullptr && a.behavior == boss) ClearActor(a);
     }
     const int before = BossRound;
     Call();
