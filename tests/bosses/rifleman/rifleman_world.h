@@ -139,6 +139,15 @@ class RiflemanWorld : public World {
     r.behavior(r);
   }
 
+  // A call that draws in palette-index colours: those resolve through the palette that a frame
+  // selects into the back buffer, so the call gets it the same way.
+  template <typename Record>
+  static void DrawingCall(Record& r, std::uint32_t seed = 77) {
+    const gdi::Obj previous = gdi::SelectPalette(BackBuffer, GamePalette, false);
+    Call(r, seed);
+    if (previous != nullptr) gdi::SelectPalette(BackBuffer, previous, false);
+  }
+
   // A seed whose first draw, masked with 3, gives `value`.
   static std::uint32_t SeedDrawing(int value) {
     for (std::uint32_t s = 1;; ++s) {
