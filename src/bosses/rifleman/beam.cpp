@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "bosses/rifleman/rifleman.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 
 NAME_BEHAVIOR(RifleBeam);
 NAME_BEHAVIOR(MuzzlePuffCyan);
@@ -41,11 +41,10 @@ enum class Smoke { Cyan, Grey };
 
 void MuzzlePuff(Bullet& b, Smoke smoke) {
   PuffFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.vx = -4;
     b.vy = -(Random() & 7);
     f.size = 60;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   const int c = (smoke == Smoke::Cyan ? 4 : 3) * f.size;
   const gdi::ColorRef colour = smoke == Smoke::Cyan ? gdi::Rgb(0, c, c) : gdi::Rgb(c, c, c);
@@ -64,11 +63,10 @@ void MuzzlePuff(Bullet& b, Smoke smoke) {
 
 void RifleBeam(Actor& a) {
   BeamFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.attrs = static_cast<std::uint8_t>(a.attrs | DrainHazard);
     f.penWidth = 30;
     a.halfHeight = 20;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   a.halfWidth = f.length / 2 + 10;
 

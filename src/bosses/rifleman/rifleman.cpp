@@ -79,11 +79,10 @@ void Die(Actor& a) {
 void RiflemenBoss(Actor& a) {
   if (BossEntered == 0) return;
   RiflemanFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.hp = 40;
     a.halfWidth = 40;
     a.halfHeight = 80;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   a.attrs = static_cast<std::uint8_t>(a.attrs | HomingTarget);
   // Only y carries over between calls: x is rebuilt from the right edge every time.

@@ -8,7 +8,7 @@
 #include "actors/state.h"
 #include "bosses/rifleman/rifleman.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "player/angel.h"
 
@@ -129,7 +129,7 @@ void Steer(Bullet& b, const Actor& player) {
 
 void FaceSphere(Actor& s) {
   SphereFields f(s);
-  if (!(s.status & Initialized)) {
+  if (FirstCall(s)) {
     s.scaleX = 1.0;
     s.scaleY = 0.2;
     f.life = SphereLife;
@@ -139,7 +139,6 @@ void FaceSphere(Actor& s) {
     f.dashLeft = DashFrames;
     // A damage for a hazard bit the sphere never carries: touching it stays harmless.
     s.tag = 3;
-    s.status = static_cast<std::uint8_t>(s.status | Initialized);
   }
 
   const bool fading = f.life < FadeBelow;
@@ -183,12 +182,11 @@ void FaceSphere(Actor& s) {
 
 void SphereSeeker(Bullet& b) {
   SeekerFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.halfWidth = 20;
     b.halfHeight = 20;
     b.damage = 1;
     b.attrs = static_cast<std::uint8_t>(b.attrs | ShotHazardOnce);
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   SpawnAt(SeekerTrail, b.x, b.y);
 
@@ -210,9 +208,8 @@ void SphereSeeker(Bullet& b) {
 
 void SeekerTrail(Bullet& b) {
   TrailFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     f.diameter = 28;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   {
     const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, f.diameter,

@@ -13,7 +13,7 @@ constexpr std::uint32_t PaleCyan = 0x8CFEFF;    // palette index 186
 
 TEST_F(Beam, GrowsFivePixelsAFrameThinsByOneAndSpeedsOffToTheLeft) {
   const int muzzle = Base - 90;
-  Actor& beam = Place(RifleBeam, muzzle, 300);
+  Actor& beam = Spawn(RifleBeam, muzzle, 300);
   int calls = 0;
   while (beam.behavior == RifleBeam && calls < 60) {
     ++calls;
@@ -35,7 +35,7 @@ TEST_F(Beam, GrowsFivePixelsAFrameThinsByOneAndSpeedsOffToTheLeft) {
 }
 
 TEST_F(Beam, BornAsABlobThirtyAcrossThenAFlickeringBarWithRoundEnds) {
-  Actor& beam = Place(RifleBeam, 600, 300);
+  Actor& beam = Spawn(RifleBeam, 600, 300);
   const int live = gdi::LiveObjectCount();
   struct Frame {
     std::uint32_t colour;
@@ -50,7 +50,7 @@ TEST_F(Beam, BornAsABlobThirtyAcrossThenAFlickeringBarWithRoundEnds) {
     ClearBackBuffer();
     DrawingCall(beam);
     EXPECT_EQ(gdi::LiveObjectCount(), live);
-    const auto px = BackPixels();
+    const auto px = BackBufferPixels();
     auto at = [&](int dx, int dy) { return px[static_cast<std::size_t>(300 + dy) * width_ + x + dx]; };
     EXPECT_EQ(at(0, 0), f.colour);
     EXPECT_EQ(at(f.halfLength + f.radius - 2, 0), f.colour);
@@ -77,16 +77,16 @@ TEST_F(Beam, LeavesByAnyEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     ClearPools();
-    Actor& beam = Place(RifleBeam, c.x, c.y);
+    Actor& beam = Spawn(RifleBeam, c.x, c.y);
     Call(beam);  // the first call does not move it
     EXPECT_EQ(beam.behavior == nullptr, c.gone);
   }
 }
 
 TEST_F(Beam, DrainsOneLifeEveryFrameItTouchesThePlayerAndBreaksTheChain) {
-  Actor& player = Place(PlayerAngel, 500, 300);
+  Actor& player = Spawn(PlayerAngel, 500, 300);
   player.hp = 100;
-  Actor& beam = Place(RifleBeam, 560, 300);
+  Actor& beam = Spawn(RifleBeam, 560, 300);
   int touching = 0;
   for (int frame = 0; frame < 40 && beam.behavior == RifleBeam; ++frame) {
     SCOPED_TRACE(frame);
@@ -153,11 +153,11 @@ TEST_F(Beam, PuffsAreRoundBlobsThatDimAsTheyShrink) {
       const std::uint32_t level = static_cast<std::uint32_t>(c.scale * size);
       const std::uint32_t colour = c.cyan ? (level << 8 | level) : (level << 16 | level << 8 | level);
       const int radius = size / 4;
-      EXPECT_EQ(BackPixel(x, y), colour);
-      EXPECT_EQ(BackPixel(x, y - radius + 2), colour);
-      EXPECT_EQ(BackPixel(x - radius + 2, y), colour);
-      EXPECT_EQ(BackPixel(x, y - radius - 2), 0u);
-      EXPECT_EQ(BackPixel(x + radius + 3, y + 1), 0u);
+      EXPECT_EQ(BackBufferPixel(x, y), colour);
+      EXPECT_EQ(BackBufferPixel(x, y - radius + 2), colour);
+      EXPECT_EQ(BackBufferPixel(x - radius + 2, y), colour);
+      EXPECT_EQ(BackBufferPixel(x, y - radius - 2), 0u);
+      EXPECT_EQ(BackBufferPixel(x + radius + 3, y + 1), 0u);
     }
   }
 }

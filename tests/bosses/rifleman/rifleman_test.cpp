@@ -15,7 +15,7 @@ TEST_F(Rifleman, DormantHeIsInvisibleMotionlessAndUnhittable) {
   PlacePlayer(500, 600);
   Actor& r = SpawnRifleman();
   Actor& shot = PlaceShot(r.x, r.y, 20, 40);
-  const auto before = BackPixels();
+  const auto before = BackBufferPixels();
   SeedRandom(5);
   const int expected = Random();
   for (int i = 0; i < 30; ++i) Call(r, 5);
@@ -26,7 +26,7 @@ TEST_F(Rifleman, DormantHeIsInvisibleMotionlessAndUnhittable) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.attrs, 0) << "homing shots ignore him";
   EXPECT_EQ(shot.tag, 20);
-  EXPECT_EQ(BackPixels(), before);
+  EXPECT_EQ(BackBufferPixels(), before);
 }
 
 TEST_F(Rifleman, FirstCallReplacesTheSpawnersHitPointsAndCarriesNoHazard) {
@@ -341,7 +341,7 @@ TEST_F(Rifleman, TheWreckStandsStillForTwentyFiveFramesAndThrowsThirteenFlares) 
 }
 
 TEST_F(Rifleman, TheWreckEndsOnTimeWithNoSlotForItsFlares) {
-  Actor& r = Place(RiflemenBossDying, 600, 300);
+  Actor& r = Spawn(RiflemenBossDying, 600, 300);
   r.param = 30;
   FillActors();
   int calls = 0;
@@ -364,7 +364,7 @@ class RiflemanPoses : public RiflemanWorld {
   std::vector<std::uint32_t> Expected(int sheet, int x, int y) {
     Fill();
     gdi::BitBlt(BackBuffer, x - 36, y - 75, 72, 150, SpriteSheet[sheet], 0, 0, gdi::SrcPaint);
-    return BackPixels();
+    return BackBufferPixels();
   }
 };
 
@@ -378,7 +378,7 @@ TEST_F(RiflemanPoses, LevelWhileApproachingRaisedDuringAVolley) {
   Fill();
   const int live = gdi::LiveObjectCount();
   Call(r);
-  EXPECT_EQ(BackPixels(), level);
+  EXPECT_EQ(BackBufferPixels(), level);
   EXPECT_EQ(gdi::LiveObjectCount(), live);
 
   r.vx = -69;
@@ -390,7 +390,7 @@ TEST_F(RiflemanPoses, LevelWhileApproachingRaisedDuringAVolley) {
   ASSERT_EQ(r.counter1, 1);
   Clear(BulletsRunning(MuzzlePuffCyan));
   // The puff and the beam draw in their own calls, so this frame shows the pose alone.
-  EXPECT_EQ(BackPixels(), raisedThere);
+  EXPECT_EQ(BackBufferPixels(), raisedThere);
 }
 
 TEST_F(RiflemanPoses, TheWreckFlickersBetweenThePosesByItsThirdDraw) {
@@ -404,12 +404,12 @@ TEST_F(RiflemanPoses, TheWreckFlickersBetweenThePosesByItsThirdDraw) {
       if ((Random() & 1) == parity) break;
     }
     ClearPools();
-    Actor& r = Place(RiflemenBossDying, 600, 300);
+    Actor& r = Spawn(RiflemenBossDying, 600, 300);
     r.param = 30;
     const auto want = Expected(parity ? 11 : 12, 600, 300);
     Fill();
     Call(r, seed);
-    EXPECT_EQ(BackPixels(), want);
+    EXPECT_EQ(BackBufferPixels(), want);
   }
 }
 

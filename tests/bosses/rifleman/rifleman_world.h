@@ -10,6 +10,8 @@
 #include "bosses/rifleman/rifleman.h"
 #include "display/display.h"
 #include "player/angel.h"
+#include "support/probe.h"
+#include "support/records.h"
 #include "support/world.h"
 
 class RiflemanWorld : public World {
@@ -80,7 +82,7 @@ class RiflemanWorld : public World {
     return *b;
   }
 
-  static Actor& Place(ActorBehavior behavior, int x, int y) {
+  static Actor& Spawn(ActorBehavior behavior, int x, int y) {
     Actor* a = SpawnActor(behavior);
     EXPECT_NE(a, nullptr);
     a->x = x;
@@ -88,49 +90,10 @@ class RiflemanWorld : public World {
     return *a;
   }
 
-  static std::vector<Actor*> ActorsRunning(ActorBehavior kind) {
-    std::vector<Actor*> found;
-    for (Actor& a : ActorPool)
-      if (a.behavior == kind) found.push_back(&a);
-    return found;
-  }
-
-  static std::vector<Bullet*> BulletsRunning(BulletBehavior kind) {
-    std::vector<Bullet*> found;
-    for (Bullet& b : BulletPool)
-      if (b.behavior == kind) found.push_back(&b);
-    return found;
-  }
-
   template <typename Record>
   static void Clear(const std::vector<Record*>& records) {
     for (Record* r : records) *r = Record{};
   }
-
-  // Every free slot taken but the last `spare` ones.
-  static void FillActors(int spare = 0) {
-    int free = 0;
-    for (const Actor& a : ActorPool) free += a.behavior == nullptr;
-    for (Actor& a : ActorPool) {
-      if (free <= spare) break;
-      if (a.behavior == nullptr) {
-        a.behavior = IdleBehavior;
-        --free;
-      }
-    }
-  }
-  static void FillBullets(int spare = 0) {
-    int free = 0;
-    for (const Bullet& b : BulletPool) free += b.behavior == nullptr;
-    for (Bullet& b : BulletPool) {
-      if (free <= spare) break;
-      if (b.behavior == nullptr) {
-        b.behavior = Parked;
-        --free;
-      }
-    }
-  }
-  static void Parked(Bullet&) {}
 
   // One call with the generator reseeded, as a frame would do it.
   template <typename Record>
@@ -142,10 +105,11 @@ class RiflemanWorld : public World {
   // A call that draws in palette-index colours: those resolve through the palette that a frame
   // selects into the back buffer, so the call gets it the same way.
   template <typename Record>
-  static void DrawingCall(Record& r, std::uint32_t seed = 77) {
-    const gdi::Obj previous = gdi::SelectPalette(BackBuffer, GamePalette, false);
+  void DrawingCall(Record& r, std::uint32_t seed = 77) {
+    BackBufferProbe probe(screen_, width_, height_);
+    probe.PrepareLikeAFrame();
     Call(r, seed);
-    if (previous != nullptr) gdi::SelectPalette(BackBuffer, previous, false);
+    probe.EndFrame();
   }
 
   // A seed whose first draw, masked with 3, gives `value`.
@@ -154,21 +118,5 @@ class RiflemanWorld : public World {
       SeedRandom(s);
       if ((Random() & 3) == value) return s;
     }
-  }
-
-  void ClearBackBuffer() const {
-    const gdi::Rect all = {0, 0, width_, height_};
-    gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
-  }
-
-  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
-  std::vector<std::uint32_t> BackPixels() {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    return Screen();
-  }
-  std::uint32_t BackPixel(int x, int y) {
-    return BackPixels()[static_cast<std::size_t>(y) * width_ + x];
   }
 };

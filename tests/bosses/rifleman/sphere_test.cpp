@@ -24,7 +24,7 @@ constexpr int DashLeft = 0, DashRight = 1, DashUp = 2, DashDown = 3;
 
 TEST_F(Sphere, UnfoldsFromAFlatDiscInNineSteps) {
   PlacePlayer(512, 600);
-  Actor& s = Place(FaceSphere, 512, 384);
+  Actor& s = Spawn(FaceSphere, 512, 384);
   std::vector<int> heights;
   for (int call = 1; call <= 20; ++call) {
     Call(s);
@@ -43,7 +43,7 @@ TEST_F(Sphere, UnfoldsFromAFlatDiscInNineSteps) {
 
 TEST_F(Sphere, DashesInShortJerksThatSlowDown) {
   PlacePlayer(512, 600);
-  Actor& s = Place(FaceSphere, 512, 384);
+  Actor& s = Spawn(FaceSphere, 512, 384);
   struct Dash {
     int direction, dx, dy;
   };
@@ -70,7 +70,7 @@ TEST_F(Sphere, DashesInShortJerksThatSlowDown) {
 
 TEST_F(Sphere, LivesOneHundredEightyFiveFramesTheLastFourteenStillAndShrinking) {
   PlacePlayer(512, 600);
-  Actor& s = Place(FaceSphere, 512, 384);
+  Actor& s = Spawn(FaceSphere, 512, 384);
   const int cycle[] = {DashRight, DashLeft, DashDown, DashUp};
   int calls = 0, dash = 0;
   int stillX = 0, stillY = 0;
@@ -101,7 +101,7 @@ TEST_F(Sphere, LivesOneHundredEightyFiveFramesTheLastFourteenStillAndShrinking) 
   EXPECT_EQ(Score, 0);
 
   // Its last picture is about 9 x 15 pixels, centred where it stopped.
-  const auto px = BackPixels();
+  const auto px = BackBufferPixels();
   int minX = width_, maxX = -1, minY = height_, maxY = -1;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
@@ -137,7 +137,7 @@ TEST_F(Sphere, StraysThirtyPixelsPastAnEdgeAndIsGoneWithoutABurst) {
       ClearPools();
       Score = 0;
       PlacePlayer(512, 600);
-      Actor& s = Place(FaceSphere, c.x, c.y);
+      Actor& s = Spawn(FaceSphere, c.x, c.y);
       if (shot) PlaceShot(c.x - 10, c.y, 20, 30);
       Call(s);
       if (!shot) {
@@ -159,7 +159,7 @@ TEST_F(Sphere, FacesThePlayerOnceItIsMoreThanTwentyPixelsToASide) {
     SCOPED_TRACE(c.playerDx);
     ClearPools();
     PlacePlayer(512 + c.playerDx, 600);
-    Actor& s = Place(FaceSphere, 512, 384);
+    Actor& s = Spawn(FaceSphere, 512, 384);
     auto fill = [&] {
       const gdi::Rect all = {0, 0, width_, height_};
       gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(0x30, 0x10, 0x50));
@@ -170,10 +170,10 @@ TEST_F(Sphere, FacesThePlayerOnceItIsMoreThanTwentyPixelsToASide) {
     fill();
     gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 60, 60, 60, gdi::SrcAnd);
     gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 0, 60, 60, gdi::SrcPaint);
-    const auto want = BackPixels();
+    const auto want = BackBufferPixels();
     fill();
     Call(s);
-    EXPECT_EQ(BackPixels(), want);
+    EXPECT_EQ(BackBufferPixels(), want);
   }
 }
 
@@ -193,7 +193,7 @@ TEST_F(Sphere, TheFirstShotBurstsItIntoEightSeekersAndPays) {
     ShotGaugeRemainder = 9;
     ChainLevel = static_cast<std::int16_t>(chain);
     PlacePlayer(512, 600);
-    Actor& s = Place(FaceSphere, 512, 384);
+    Actor& s = Spawn(FaceSphere, 512, 384);
     Call(s);  // 10 to the left; the next call goes 9 more
     Actor& first = PlaceShot(s.x - 9, s.y, 20);
     Actor& second = PlaceShot(s.x - 9, s.y, 20);
@@ -224,7 +224,7 @@ TEST_F(Sphere, TheFirstShotBurstsItIntoEightSeekersAndPays) {
 
 TEST_F(Sphere, AFadingSphereStillBursts) {
   PlacePlayer(512, 600);
-  Actor& s = Place(FaceSphere, 500, 300);
+  Actor& s = Spawn(FaceSphere, 500, 300);
   Call(s);
   s.counter2 = 20;
   const int x = s.x, y = s.y;
@@ -249,7 +249,7 @@ TEST_F(Sphere, ABurstWithoutRoomLeavesOutWhatFindsNoSlot) {
     ClearPools();
     Score = 0;
     PlacePlayer(512, 600);
-    Actor& s = Place(FaceSphere, 512, 384);
+    Actor& s = Spawn(FaceSphere, 512, 384);
     PlaceShot(502, 384, 20);
     FillBullets(c.bulletsFree);
     if (c.actorsFull) FillActors();
@@ -383,7 +383,7 @@ TEST_F(Sphere, ASeekerLeavesTenPixelsPastAnEdge) {
 }
 
 TEST_F(Sphere, ASeekerCostsThePlayerOneLifeAndIsRemovedOnContact) {
-  Actor& player = Place(PlayerAngel, 500, 500);
+  Actor& player = Spawn(PlayerAngel, 500, 500);
   player.hp = 100;
   Bullet& b = PlaceBullet(SphereSeeker, 600, 200);
   Call(b);  // armed: ShotHazardOnce
@@ -423,12 +423,12 @@ TEST_F(Sphere, TrailDotsShrinkForSevenFramesInAlternatingYellows) {
     DrawingCall(t);
     EXPECT_EQ(gdi::LiveObjectCount(), live);
     const std::uint32_t colour = (d & 4) ? PaleYellow : Yellow;
-    EXPECT_EQ(BackPixel(600, 300), colour);
+    EXPECT_EQ(BackBufferPixel(600, 300), colour);
     if (d > 4) {
-      EXPECT_EQ(BackPixel(600 + d / 2 - 2, 300), colour);
+      EXPECT_EQ(BackBufferPixel(600 + d / 2 - 2, 300), colour);
     }
-    EXPECT_EQ(BackPixel(600 + d / 2 + 2, 300), 0u);
-    EXPECT_EQ(BackPixel(600, 300 - d / 2 - 2), 0u);
+    EXPECT_EQ(BackBufferPixel(600 + d / 2 + 2, 300), 0u);
+    EXPECT_EQ(BackBufferPixel(600, 300 - d / 2 - 2), 0u);
     if (t.behavior != nullptr) {
       EXPECT_EQ(t.x, 600) << "it does not move";
       EXPECT_EQ(t.y, 300);
