@@ -20,7 +20,8 @@ struct BeamFields {
   std::uint16_t& colourClock;  // counter0
   std::uint16_t& length;       // counter1, in pixels
   std::uint16_t& penWidth;     // counter2
-  explicit BeamFields(Actor& a) : colourClock(a.counter0), length(a.counter1), penWidth(a.counter2) {}
+  explicit BeamFields(Actor& a)
+      : colourClock(a.counter0), length(a.counter1), penWidth(a.counter2) {}
 };
 
 // What a puff keeps.
@@ -73,8 +74,9 @@ void RifleBeam(Actor& a) {
   f.colourClock = static_cast<std::uint16_t>(f.colourClock + 1);
   {
     // The round pen ends make the bar's ends round; the first frame is a blob 30 across.
-    const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, f.penWidth,
-                                                      gdi::PaletteIndex((f.colourClock & 1) ? StrongBlue : PaleCyan)));
+    const ScopedObject pen(
+        BackBuffer, gdi::CreatePen(gdi::PsSolid, f.penWidth,
+                                   gdi::PaletteIndex((f.colourClock & 1) ? StrongBlue : PaleCyan)));
     Line(a.x + f.length / 2, a.y, a.x - f.length / 2, a.y);
   }
   f.length = static_cast<std::uint16_t>(f.length + 5);

@@ -75,8 +75,8 @@ void DrawSphere(const Actor& s) {
   const int top = s.y - h / 2;
   gdi::StretchBlt(BackBuffer, left, top, w, h, SpriteSheet[FaceSheet], column, FaceSize, FaceSize,
                   FaceSize, gdi::SrcAnd);
-  gdi::StretchBlt(BackBuffer, left, top, w, h, SpriteSheet[FaceSheet], column, 0, FaceSize, FaceSize,
-                  gdi::SrcPaint);
+  gdi::StretchBlt(BackBuffer, left, top, w, h, SpriteSheet[FaceSheet], column, 0, FaceSize,
+                  FaceSize, gdi::SrcPaint);
 }
 
 void StartDash(Actor& s) {
@@ -86,20 +86,36 @@ void StartDash(Actor& s) {
   s.vy = 0;
   f.dashDirection = static_cast<std::uint8_t>(Random() & 3);
   switch (f.dashDirection) {
-    case DashLeft: s.vx = -DashSpeed; break;
-    case DashRight: s.vx = DashSpeed; break;
-    case DashUp: s.vy = -DashSpeed; break;
-    default: s.vy = DashSpeed; break;
+    case DashLeft:
+      s.vx = -DashSpeed;
+      break;
+    case DashRight:
+      s.vx = DashSpeed;
+      break;
+    case DashUp:
+      s.vy = -DashSpeed;
+      break;
+    default:
+      s.vy = DashSpeed;
+      break;
   }
 }
 
 // Each dash slows by 2 half-pixels a frame, from 20 down to 2.
 void EaseDash(Actor& s) {
   switch (SphereFields(s).dashDirection) {
-    case DashLeft: s.vx += 2; break;
-    case DashRight: s.vx -= 2; break;
-    case DashUp: s.vy += 2; break;
-    default: s.vy -= 2; break;
+    case DashLeft:
+      s.vx += 2;
+      break;
+    case DashRight:
+      s.vx -= 2;
+      break;
+    case DashUp:
+      s.vy += 2;
+      break;
+    default:
+      s.vy -= 2;
+      break;
   }
 }
 
@@ -212,8 +228,9 @@ void SeekerTrail(Bullet& b) {
     f.diameter = 28;
   }
   {
-    const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, f.diameter,
-                                                      gdi::PaletteIndex((f.diameter & 4) ? PaleYellow : Yellow)));
+    const ScopedObject pen(
+        BackBuffer, gdi::CreatePen(gdi::PsSolid, f.diameter,
+                                   gdi::PaletteIndex((f.diameter & 4) ? PaleYellow : Yellow)));
     gdi::MoveToEx(BackBuffer, b.x, b.y, nullptr);
     gdi::LineTo(BackBuffer, b.x, b.y);
   }

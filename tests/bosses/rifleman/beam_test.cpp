@@ -23,7 +23,8 @@ TEST_F(Beam, GrowsFivePixelsAFrameThinsByOneAndSpeedsOffToTheLeft) {
     EXPECT_GE(widthBefore, 2) << "the pen never runs out before the beam leaves";
     if (beam.behavior == nullptr) break;
     EXPECT_EQ(beam.attrs, DrainHazard);
-    EXPECT_EQ(beam.halfWidth, 5 * (calls - 1) / 2 + 10) << "from the length before this frame's growth";
+    EXPECT_EQ(beam.halfWidth, 5 * (calls - 1) / 2 + 10)
+        << "from the length before this frame's growth";
     EXPECT_EQ(beam.halfHeight, 20);
     EXPECT_EQ(beam.counter1, 5 * calls);
     EXPECT_EQ(beam.counter2, 30 - calls);
@@ -51,7 +52,9 @@ TEST_F(Beam, BornAsABlobThirtyAcrossThenAFlickeringBarWithRoundEnds) {
     DrawingCall(beam);
     EXPECT_EQ(gdi::LiveObjectCount(), live);
     const auto px = BackBufferPixels();
-    auto at = [&](int dx, int dy) { return px[static_cast<std::size_t>(300 + dy) * width_ + x + dx]; };
+    auto at = [&](int dx, int dy) {
+      return px[static_cast<std::size_t>(300 + dy) * width_ + x + dx];
+    };
     EXPECT_EQ(at(0, 0), f.colour);
     EXPECT_EQ(at(f.halfLength + f.radius - 2, 0), f.colour);
     EXPECT_EQ(at(-f.halfLength - f.radius + 2, 0), f.colour);
@@ -70,7 +73,7 @@ TEST_F(Beam, LeavesByAnyEdge) {
     bool gone;
   };
   const Case cases[] = {
-      {Right + 10, 300, false}, {Right + 11, 300, true},  {Left - 50, 300, false},
+      {Right + 10, 300, false}, {Right + 11, 300, true},   {Left - 50, 300, false},
       {Left - 51, 300, true},   {500, Bottom + 10, false}, {500, Bottom + 11, true},
       {500, Top - 10, false},   {500, Top - 11, true},
   };
@@ -111,7 +114,8 @@ struct PuffCase {
   bool cyan;
 };
 
-const PuffCase PuffCases[] = {{"cyan", MuzzlePuffCyan, 4, true}, {"grey", MuzzlePuffGrey, 3, false}};
+const PuffCase PuffCases[] = {{"cyan", MuzzlePuffCyan, 4, true},
+                              {"grey", MuzzlePuffGrey, 3, false}};
 
 TEST_F(Beam, PuffsDriftUpAndLeftAndShrinkForFifteenFrames) {
   for (const PuffCase& c : PuffCases) {
@@ -151,7 +155,8 @@ TEST_F(Beam, PuffsAreRoundBlobsThatDimAsTheyShrink) {
       Call(puff);
       EXPECT_EQ(gdi::LiveObjectCount(), live);
       const std::uint32_t level = static_cast<std::uint32_t>(c.scale * size);
-      const std::uint32_t colour = c.cyan ? (level << 8 | level) : (level << 16 | level << 8 | level);
+      const std::uint32_t colour =
+          c.cyan ? (level << 8 | level) : (level << 16 | level << 8 | level);
       const int radius = size / 4;
       EXPECT_EQ(BackBufferPixel(x, y), colour);
       EXPECT_EQ(BackBufferPixel(x, y - radius + 2), colour);

@@ -65,7 +65,8 @@ TEST_F(Rifleman, ApproachTakesSeventyFramesAndXIsRebuiltEveryCall) {
   EXPECT_EQ(r.counter1, 1) << "the 70th call fires";
   EXPECT_EQ(r.vx, -70);
   EXPECT_EQ(r.x, Base - 70 - 2);
-  EXPECT_EQ(Right - r.x, 36) << "his centre stands 34 pixels inside the edge, give or take the shake";
+  EXPECT_EQ(Right - r.x, 36)
+      << "his centre stands 34 pixels inside the edge, give or take the shake";
   EXPECT_FALSE(r.attrs & HomingTarget);
   const auto flares = ActorsRunning(FlareSmall);
   const auto beams = ActorsRunning(RifleBeam);

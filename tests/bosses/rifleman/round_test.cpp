@@ -60,16 +60,18 @@ TEST_P(SecondRound, FromItsOpeningThroughTheRiflemansDeathToTheChangeIntoRoundTw
     const Actor* alive = FindActor(RiflemenBoss);
     const Actor* dying = FindActor(RiflemenBossDying);
     const Actor* any = alive ? alive : dying;
-    if (BossRound == 0) riflemanInRoundZero |= any != nullptr || AnyActor(RifleBeam) || AnyActor(FaceSphere);
+    if (BossRound == 0)
+      riflemanInRoundZero |= any != nullptr || AnyActor(RifleBeam) || AnyActor(FaceSphere);
     if (!opening && BossRound == 1) opening = frame;
     if (opening && !change && BossRound == 2) change = frame;
     if (opening) {
       const Actor* player = FindActor(PlayerAngel);
       seen.push_back({frame, BossRound, BossEntered, alive != nullptr, dying != nullptr,
-                      any ? any->x : 0, any ? any->y : 0, any ? any->hp : 0, any ? any->status : std::uint8_t{0},
-                      any ? any->attrs : std::uint8_t{0}, AnyActor(RifleBeam), AnyActor(FaceSphere),
-                      AnyBullet(SphereSeeker), AnyActor(BossEntrance), AnyActor(RoundTitle),
-                      AnyBullet(RoundClear), player ? player->hp : -1, Score, ChainLevel});
+                      any ? any->x : 0, any ? any->y : 0, any ? any->hp : 0,
+                      any ? any->status : std::uint8_t{0}, any ? any->attrs : std::uint8_t{0},
+                      AnyActor(RifleBeam), AnyActor(FaceSphere), AnyBullet(SphereSeeker),
+                      AnyActor(BossEntrance), AnyActor(RoundTitle), AnyBullet(RoundClear),
+                      player ? player->hp : -1, Score, ChainLevel});
     }
     return !change || frame < *change + 10;
   });
@@ -78,7 +80,9 @@ TEST_P(SecondRound, FromItsOpeningThroughTheRiflemansDeathToTheChangeIntoRoundTw
   EXPECT_FALSE(riflemanInRoundZero);
   ASSERT_TRUE(opening.has_value());
   ASSERT_TRUE(change.has_value()) << "the autopilot must beat the rifleman within the budget";
-  auto at = [&](int frame) -> const Seen& { return seen.at(static_cast<std::size_t>(frame - *opening)); };
+  auto at = [&](int frame) -> const Seen& {
+    return seen.at(static_cast<std::size_t>(frame - *opening));
+  };
   const int right = size.width / 2 + 200;
   const int postX = size.width / 2;
   const int postY = size.height / 2 - std::min(size.height, 600) / 4;
@@ -168,7 +172,8 @@ TEST_P(SecondRound, FromItsOpeningThroughTheRiflemansDeathToTheChangeIntoRoundTw
   EXPECT_EQ(gdi::LiveObjectCount(), liveBefore) << "the run released everything";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SecondRound, ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
+INSTANTIATE_TEST_SUITE_P(Screens, SecondRound,
+                         ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);

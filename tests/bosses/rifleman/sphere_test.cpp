@@ -48,8 +48,8 @@ TEST_F(Sphere, DashesInShortJerksThatSlowDown) {
     int direction, dx, dy;
   };
   // The first dash has one frame less than the others.
-  const Dash dashes[] = {{DashLeft, -1, 0}, {DashRight, 1, 0}, {DashUp, 0, -1}, {DashDown, 0, 1},
-                         {DashDown, 0, 1},  {DashLeft, -1, 0}};
+  const Dash dashes[] = {{DashLeft, -1, 0}, {DashRight, 1, 0}, {DashUp, 0, -1},
+                         {DashDown, 0, 1},  {DashDown, 0, 1},  {DashLeft, -1, 0}};
   int x = 512, y = 384;
   for (std::size_t d = 0; d < std::size(dashes); ++d) {
     SCOPED_TRACE(d);
@@ -127,7 +127,7 @@ TEST_F(Sphere, StraysThirtyPixelsPastAnEdgeAndIsGoneWithoutABurst) {
     bool gone;
   };
   const Case cases[] = {
-      {Right + 40, 384, false}, {Right + 41, 384, true},  {Left - 20, 384, false},
+      {Right + 40, 384, false}, {Right + 41, 384, true},   {Left - 20, 384, false},
       {Left - 21, 384, true},   {512, Bottom + 30, false}, {512, Bottom + 31, true},
       {512, Top - 30, false},   {512, Top - 31, true},
   };
@@ -144,7 +144,8 @@ TEST_F(Sphere, StraysThirtyPixelsPastAnEdgeAndIsGoneWithoutABurst) {
         EXPECT_EQ(s.behavior == nullptr, c.gone);
       }
       const bool burst = shot && !c.gone;
-      EXPECT_EQ(BulletsRunning(SphereSeeker).size(), burst ? 8u : 0u) << "gone before the shot counts";
+      EXPECT_EQ(BulletsRunning(SphereSeeker).size(), burst ? 8u : 0u)
+          << "gone before the shot counts";
       EXPECT_EQ(Score, burst ? 1000 : 0);
     }
   }
@@ -168,8 +169,10 @@ TEST_F(Sphere, FacesThePlayerOnceItIsMoreThanTwentyPixelsToASide) {
     };
     // The first picture: 60 wide, 18 high, masked, at (512 - 30, 384 - 9).
     fill();
-    gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 60, 60, 60, gdi::SrcAnd);
-    gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 0, 60, 60, gdi::SrcPaint);
+    gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 60, 60, 60,
+                    gdi::SrcAnd);
+    gdi::StretchBlt(BackBuffer, 482, 375, 60, 18, SpriteSheet[13], c.column, 0, 60, 60,
+                    gdi::SrcPaint);
     const auto want = BackBufferPixels();
     fill();
     Call(s);
@@ -216,7 +219,8 @@ TEST_F(Sphere, TheFirstShotBurstsItIntoEightSeekersAndPays) {
       SCOPED_TRACE(k);
       EXPECT_EQ(seekers[k]->x, 512 - 19);
       EXPECT_EQ(seekers[k]->y, 384);
-      EXPECT_EQ((Velocity{seekers[k]->vx, seekers[k]->vy}), Launch[k]) << "up and left are 9, not 10";
+      EXPECT_EQ((Velocity{seekers[k]->vx, seekers[k]->vy}), Launch[k])
+          << "up and left are 9, not 10";
       EXPECT_EQ(seekers[k]->status, 0);
     }
   }
@@ -244,7 +248,8 @@ TEST_F(Sphere, ABurstWithoutRoomLeavesOutWhatFindsNoSlot) {
     bool actorsFull;
     std::size_t seekers, popups;
   };
-  for (const Case& c : {Case{"three bullet slots", 3, false, 3, 1}, Case{"no actor slot", 120, true, 8, 0}}) {
+  for (const Case& c :
+       {Case{"three bullet slots", 3, false, 3, 1}, Case{"no actor slot", 120, true, 8, 0}}) {
     SCOPED_TRACE(c.what);
     ClearPools();
     Score = 0;
@@ -366,7 +371,7 @@ TEST_F(Sphere, ASeekerLeavesTenPixelsPastAnEdge) {
     bool gone;
   };
   const Case cases[] = {
-      {Right + 10, 384, false}, {Right + 11, 384, true},  {Left - 10, 384, false},
+      {Right + 10, 384, false}, {Right + 11, 384, true},   {Left - 10, 384, false},
       {Left - 11, 384, true},   {512, Bottom + 10, false}, {512, Bottom + 11, true},
       {512, Top - 10, false},   {512, Top - 11, true},
   };
