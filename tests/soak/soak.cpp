@@ -27,7 +27,8 @@
 #define VEX_SOAK_ASAN 1
 #endif
 #ifdef VEX_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "actors/combat.h"
