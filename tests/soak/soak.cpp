@@ -3,11 +3,13 @@
 // build, a sanitizer report stops it too.
 //
 //   vexillantine-soak [--frames N] [--sizes WxH,WxH...] [--seed S] [--filled actors|bullets]
+//                     [--warmup N]
 //
 // N frames in all, shared evenly by the sizes; each size runs twice, once from a tick near 0 and
 // once from a tick near 2^32 (so the clock wraps during the run). With --filled, every run starts
 // with that pool full of test-only fillers that each hold their slot for a while, so that every
-// spawn meets a full pool for a time.
+// spawn meets a full pool for a time. A warm-up run of N frames (default 15000, at 1024x768, not
+// counted) comes first.
 #include <malloc.h>
 
 #include <cstdint>
@@ -55,6 +57,7 @@ struct Options {
   std::vector<Size> sizes{std::begin(DefaultSizes), std::end(DefaultSizes)};
   std::uint32_t seed = 1;
   Fill filled = Fill::None;
+  long long warmup = 15'000;
 };
 
 // Heap bytes in use: the sanitizer's own count where it replaces the allocator (its quarantine
@@ -282,7 +285,7 @@ bool ParseSizes(const std::string& text, std::vector<Size>& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: vexillantine-soak [--frames N] [--sizes WxH,...] [--seed S] "
-               "[--filled actors|bullets]\n");
+               "[--filled actors|bullets] [--warmup N]\n");
   return 2;
 }
 
@@ -299,6 +302,9 @@ int main(int argc, char** argv) {
       if (o.frames < 1) return Usage();
     } else if (arg == "--sizes") {
       if (!ParseSizes(value, o.sizes)) return Usage();
+    } else if (arg == "--warmup") {
+      o.warmup = std::atoll(value.c_str());
+      if (o.warmup < 0) return Usage();
     } else if (arg == "--seed") {
       o.seed = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
     } else if (arg == "--filled") {
@@ -322,6 +328,13 @@ int main(int argc, char** argv) {
   runs.back().frames += o.frames - per * static_cast<long long>(runs.size());
   Totals totals;
   bool ok = true;
+  if (o.warmup > 0) {
+    // The text layer's glyph cache grows for some thousands of frames before it settles into its
+    // bounded fill-and-empty: filled first, so that growth in the runs means a real leak.
+    Totals ignored;
+    ok = Soak({{1024, 768}, 1000, o.warmup}, rng, Fill::None, ignored);
+    std::printf("(warm-up above, not counted)\n");
+  }
   for (const Run& r : runs) ok = Soak(r, rng, o.filled, totals) && ok;
   std::printf("soak: %lld frames over %zu sizes, %lld round changes, %lld five-round cycles, "
               "longest round %d frames: %s\n",
