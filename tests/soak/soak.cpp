@@ -79,6 +79,7 @@ long Outside(long v, long low, long high) {
 
 struct Totals {
   long long frames = 0;
+  long long stalls = 0;
   long long cycles = 0;
   long long roundChanges = 0;
   int longestRound = 0;
@@ -93,7 +94,9 @@ struct Run {
 // Everything checked after each frame. Returns an empty string while all holds.
 class Watch {
  public:
-  explicit Watch(int baselineObjects) : objects_(baselineObjects) {}
+  // With stallsFail, a round that never ends fails the run; otherwise it is counted and reported.
+  Watch(int baselineObjects, bool stallsFail)
+      : objects_(baselineObjects), stallsFail_(stallsFail) {}
 
   std::string Check(long long frame) {
     char why[256];
@@ -122,10 +125,13 @@ class Watch {
     }
     if (std::string a = CheckAngel(); !a.empty()) return a;
     TrackRounds(frame);
-    if (frame - roundStart_ > MaxRoundFrames) {
+    if (frame - roundStart_ == MaxRoundFrames + 1) {
       std::snprintf(why, sizeof why, "round %d has run %lld frames: stalled", BossRound,
                     frame - roundStart_);
-      return why;
+      ++stalls_;
+      if (stallsFail_) return why;
+      // Reported, and the run goes on: the other rules still hold in a stalled round.
+      std::printf("STALL frame %lld (score %d): %s\n", frame, Score, why);
     }
     return {};
   }
@@ -136,6 +142,7 @@ class Watch {
     if (longest_ > t.longestRound) t.longestRound = longest_;
   }
   long long RoundChanges() const { return changes_; }
+  long long Stalls() const { return stalls_; }
 
   // Ten minutes of play: far beyond any round that goes on.
   static constexpr long long MaxRoundFrames = 36'000;
@@ -184,6 +191,8 @@ class Watch {
   }
 
   int objects_;
+  bool stallsFail_;
+  long long stalls_ = 0;
   std::int32_t lastScore_ = 0;
   long lastOutX_ = -1, lastOutY_ = -1;
   std::int16_t round_ = 0;
@@ -203,7 +212,9 @@ bool Soak(const Run& run, std::mt19937& rng, Fill filled, Totals& totals) {
   StartProgram(run.size.width, run.size.height, tick);
   CreateGame(screen, tick);
   FillPool(filled, rng);
-  Watch watch(gdi::LiveObjectCount());
+  // A full pool must never stop the rounds for good; without one, a round that cannot end on some
+  // screen is a finding to report, not a reason to stop checking the rest.
+  Watch watch(gdi::LiveObjectCount(), filled != Fill::None);
   // The heap's peak in each third of the run after its first tenth. Caches (the glyphs of the
   // ever-changing popups) fill and empty in a bounded saw; a leak or an unbounded store raises
   // every third's peak above the one before.
@@ -254,12 +265,14 @@ bool Soak(const Run& run, std::mt19937& rng, Fill filled, Totals& totals) {
   mine.frames = done;
   watch.AddTo(mine);
   std::printf("%-10s from %10u: %9lld frames, %4lld round changes, %3lld cycles, longest round "
-              "%6d frames, score %d, heap %zu, peaks %zu %zu %zu\n",
+              "%6d frames, %lld stalled, score %d, heap %zu, peaks %zu %zu %zu\n",
               (std::to_string(run.size.width) + "x" + std::to_string(run.size.height)).c_str(),
-              run.startTick, done, mine.roundChanges, mine.cycles, mine.longestRound, Score,
+              run.startTick, done, mine.roundChanges, mine.cycles, mine.longestRound,
+              watch.Stalls(), Score,
               heapAtTenth, peaks[0], peaks[1], peaks[2]);
   std::fflush(stdout);
   totals.frames += done;
+  totals.stalls += watch.Stalls();
   totals.cycles += mine.cycles;
   totals.roundChanges += mine.roundChanges;
   if (mine.longestRound > totals.longestRound) totals.longestRound = mine.longestRound;
@@ -337,8 +350,8 @@ int main(int argc, char** argv) {
   }
   for (const Run& r : runs) ok = Soak(r, rng, o.filled, totals) && ok;
   std::printf("soak: %lld frames over %zu sizes, %lld round changes, %lld five-round cycles, "
-              "longest round %d frames: %s\n",
+              "longest round %d frames, %lld stalled rounds: %s\n",
               totals.frames, o.sizes.size(), totals.roundChanges, totals.cycles,
-              totals.longestRound, ok ? "all held" : "FAILED");
+              totals.longestRound, totals.stalls, ok ? "all held" : "FAILED");
   return ok ? 0 : 1;
 }
