@@ -135,9 +135,14 @@ def test_input_ends(session, scr, tag, results, what, action, command_line="/s")
             return
         ok, _ = playfield_shown(session)
         alive = proc.poll() is None
+        started = time.monotonic()
         action()
         code = exit_code(proc, 30)
-        results.check(f"{tag}: {what} ends the saver with 0", ok and alive and code == 0,
+        # From the input helper's start to the end of the Windows process (Wine's own teardown
+        # included): the saver itself never sleeps once the closing message has come.
+        elapsed = (time.monotonic() - started) * 1000
+        results.check(f"{tag}: {what} ends the saver with 0 ({elapsed:.0f} ms to the exit)",
+                      ok and alive and code == 0,
                       f"(frames {ok}, running before {alive}, code {code})")
     finally:
         if proc.poll() is None:
