@@ -16,6 +16,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 WIDTH, HEIGHT = 1024, 768
@@ -448,8 +449,16 @@ def timed_close(server, saver, fake, name, action, send_signal=None):
         s.process.send_signal(send_signal)
     else:
         action()
-    code = s.process.wait(2.0)
-    elapsed = (time.monotonic() - started) * 1000
+    # A blocking wait, so that the exit is seen when it happens: a wait with a timeout polls with
+    # growing sleeps (0.5, 1, 2, 4, 8 ms...), which would round every time up to the next step.
+    watchdog = threading.Timer(2.0, s.stop)
+    watchdog.start()
+    try:
+        code = s.process.wait()
+        elapsed = (time.monotonic() - started) * 1000
+    finally:
+        watchdog.cancel()
+    check(elapsed < 2000, f"{name}: still running 2 s later")
     check(code == 0, f"{name}: exit code {code}")
     return elapsed
 
