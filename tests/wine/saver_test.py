@@ -201,6 +201,29 @@ def test_small_screens(session, scr, results):
                 proc.wait()
 
 
+def close_box_is_a_cross(session, title):
+    """Whether the dialog's close box shows a cross: the glyph (the darkest pixels at the right end
+    of the caption) mirrors onto itself. Without the symbol font Wine draws its caption glyphs with,
+    the box shows the letter "r", which does not."""
+    found = session.find_window(title)
+    if not found:
+        return False, "no window"
+    words = session.xdotool("getwindowgeometry", found[0])
+    x, y = (int(v) for v in words[words.index("Position:") + 1].split(","))
+    w, h = (int(v) for v in words[words.index("Geometry:") + 1].split("x"))
+    shot = session.screenshot()
+    left, top = x + w - 32, y
+    box = shot.crop(left, top, x + w, y + 24)
+    dark = {(i % box.width, i // box.width) for i, p in enumerate(box.pixels)
+            if ((p >> 16) & 255) < 64 and ((p >> 8) & 255) < 64 and (p & 255) < 64}
+    if len(dark) < 8:
+        return False, f"{len(dark)} dark pixels"
+    xs = [p[0] for p in dark]
+    mirror = min(xs) + max(xs)
+    matched = sum(1 for (px, py) in dark if (mirror - px, py) in dark)
+    return matched >= 0.9 * len(dark), f"{matched} of {len(dark)} glyph pixels mirror"
+
+
 def test_dialogs(session, scr, tag, results, shots, command_line):
     label = repr(command_line)
     proc = session.launch(scr, *([command_line] if command_line else []))
@@ -212,6 +235,8 @@ def test_dialogs(session, scr, tag, results, shots, command_line):
         time.sleep(0.5)
         if shots:
             lit_box(session.screenshot()).write_png(os.path.join(shots, f"dialog-{tag}.png"))
+        cross, detail = close_box_is_a_cross(session, INFO_TITLE)
+        results.check(f"{tag}: the close box shows a cross", cross, f"({detail})")
         # Tab moves from the default "→ EXIT" button to "Staff"; space presses it.
         session.key("Tab", "space")
         staff = session.wait_window(STAFF_TITLE, timeout=20)
