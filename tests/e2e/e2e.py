@@ -117,7 +117,8 @@ class XServer:
         if crop:
             left, top, width, height = crop
             args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
-        self.run(*args, path)
+        # No time stamps: a retake of the same picture gives the same bytes.
+        self.run(*args, "-strip", "-define", "png:exclude-chunks=date,time", path)
 
     def windows(self, name):
         """Ids of visible windows whose title matches name (a regular expression)."""
