@@ -133,8 +133,7 @@ def main():
                 where = f"first at ({fd[0]}, {fd[1]}): ours {fd[2]:06x}, GDI {fd[3]:06x}"
                 if informational or not (args.strict or case in required):
                     differing += 1
-                    why = ("text: another rasteriser" if informational
-                           else "not yet in tests/wine/conformance-exact.txt")
+                    why = "text" if informational else "not yet required to match"
                     print(f"[ DIFF ] {name} differs by {n} px (allowed: {why}), {where}")
                 else:
                     failed.append(f"{name} matches the real GDI")

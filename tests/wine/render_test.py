@@ -70,13 +70,10 @@ def decode_png(path):
 
 # Frames may differ where the two drawing layers are known to: text comes from another rasteriser,
 # and a few primitives are not yet exact (docs/windows/conformance.md). Reported, never failed.
-ALLOWED = "text and the primitives listed in docs/windows/conformance.md"
-
-
 def frame_verdict(differing):
     if differing == 0:
         return "matches"
-    return f"differs by {differing} px (allowed: {ALLOWED})"
+    return f"differs by {differing} px (allowed: text, inexact primitives)"
 
 
 def render_args(run, trace, png_dir):
@@ -147,7 +144,7 @@ def main():
                         diffimg.write_png(base + "-diff.png")
                 for t in table:
                     if t[0] == label and t[1] == tag:
-                        print(f"         {tag}: {label}: frame {int(t[2][6:12])} {frame_verdict(t[3])}")
+                        print(f"         frame {int(t[2][6:12])} {frame_verdict(t[3])}")
     finally:
         session.close()
         shutil.rmtree(work, ignore_errors=True)
