@@ -7,6 +7,7 @@
 #include "stage/banners.h"
 #include "stage/director.h"
 #include "stage/entrance.h"
+#include "stage/plan.h"
 #include "stage/waves.h"
 #include "stage_world.h"
 
@@ -319,7 +320,9 @@ TEST_F(DirectorTest, RoundsCycleAndTheTitleCountsFromOneAgain) {
   for (int call = 0; call < 6 * 301; ++call) {
     // Every boss is beaten at once, so every round lasts 301 calls.
     for (Actor& a : ActorPool) {
-      if (a.behavior == TorsoBoss) ClearActor(a);
+      for (ActorBehavior boss : RoundPlan(BossRound).presence) {
+        if (boss != nullptr && a.behavior == boss) ClearActor(a);
+      }
     }
     const int before = BossRound;
     Call();
