@@ -10,7 +10,7 @@
 #include "bosses/coat/parts.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 
 NAME_BEHAVIOR(CoatBoss);
@@ -248,7 +248,7 @@ void Melt(Actor& boss) {
 void CoatBoss(Actor& a) {
   if (BossEntered == 0) return;
   CoatFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.x = PlayfieldCenterX;
     a.y = PlayfieldCenterY - 100;
     a.halfWidth = 60;
@@ -256,7 +256,6 @@ void CoatBoss(Actor& a) {
     f.spread = 1.0;
     a.phase = 0;
     a.attrs = static_cast<std::uint8_t>(a.attrs | HomingTarget);
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   if (f.wingAngle >= 360) f.wingAngle = 0;
 

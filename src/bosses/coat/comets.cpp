@@ -9,7 +9,7 @@
 #include "bosses/coat/coat.h"
 #include "bosses/coat/parts.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 
 NAME_BEHAVIOR(ChargeGather);
 NAME_BEHAVIOR(GatherMote);
@@ -124,9 +124,8 @@ void HandGlow() {
 
 void ChargeGather(Bullet& b) {
   GatherFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     f.framesLeft = GatherFrames;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   b.y += BossLift();
   SendMote(b);
@@ -144,9 +143,8 @@ void ChargeGather(Bullet& b) {
 
 void GatherMote(Actor& a) {
   MoteFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     f.life = MoteLife;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   a.y += BossLift();
   {
@@ -167,7 +165,7 @@ void GatherMote(Actor& a) {
 
 void ChargeComet(Bullet& b) {
   CometFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.halfWidth = 20;
     b.halfHeight = 20;
     b.damage = 1;
@@ -178,7 +176,6 @@ void ChargeComet(Bullet& b) {
     if (player.y > b.y) b.vy = -4;
     if (player.y < b.y) b.vy = 4;
     b.attrs = static_cast<std::uint8_t>(b.attrs | DrainHazard);
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   if (Bullet* piece = SpawnAt(CometTrail, b.x, b.y)) {
     piece->vx = b.vx;
@@ -197,11 +194,10 @@ void ChargeComet(Bullet& b) {
 
 void CometTrail(Bullet& b) {
   TrailFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.damage = 1;
     b.attrs = static_cast<std::uint8_t>(b.attrs | DrainHazard);
     f.width = TrailWidth;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   const int w = f.width;
   b.halfWidth = TruncToInt(1.5 * w);

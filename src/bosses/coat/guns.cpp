@@ -9,7 +9,7 @@
 #include "bosses/coat/coat.h"
 #include "bosses/coat/parts.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 
 NAME_BEHAVIOR(CommandBubble);
@@ -200,9 +200,8 @@ void Fire(Actor& gun, double c, double n) {
 
 void CommandBubble(Actor& a) {
   BubbleFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     f.size = 0.1;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   // Once the boss has died the bubble stays where it last saw him.
   if (const Actor* boss = LivingCoatBoss()) {
@@ -236,12 +235,11 @@ void CommandBubble(Actor& a) {
 
 void SummonedGun(Actor& a) {
   GunFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 20;
     a.halfHeight = 20;
     f.size = 0.1;
     a.hp = 8;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   f.size += 0.01;
   if (f.size > 1.0) {
@@ -279,12 +277,11 @@ void SummonedGun(Actor& a) {
 
 void GunTracer(Bullet& b) {
   TracerFields f(b);
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.halfWidth = 10;
     b.halfHeight = 10;
     b.damage = 1;
     b.attrs = DrainHazard;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   {
     const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 10,

@@ -15,8 +15,8 @@ TEST_F(CoatBody, DormantBossIsInvisibleMotionlessUnhittableAndDrawsNothing) {
   BossEntered = 0;
   Actor& boss = SpawnBoss();
   Actor& shot = PlaceShot(boss.x, boss.y, 20);
-  ClearBack();
-  const auto before = BackPixels();
+  ClearBackBuffer();
+  const auto before = BackBufferPixels();
   EXPECT_EQ(DrawsOfCall(boss, AttackSeed()), 0);
   for (int i = 0; i < 20; ++i) Call(boss, AttackSeed());
 
@@ -29,7 +29,7 @@ TEST_F(CoatBody, DormantBossIsInvisibleMotionlessUnhittableAndDrawsNothing) {
   EXPECT_EQ(Score, 0);
   EXPECT_EQ(BossFlags, 0);
   EXPECT_TRUE(ActorsRunning(CommandBubble).empty());
-  EXPECT_EQ(BackPixels(), before);
+  EXPECT_EQ(BackBufferPixels(), before);
 }
 
 TEST_F(CoatBody, SetupMovesToItsOwnPostAndCarriesNoHazard) {

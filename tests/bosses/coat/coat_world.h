@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "bosses/coat/coat.h"
 #include "game/frame.h"
 #include "player/angel.h"
+#include "support/records.h"
 #include "support/world.h"
 
 class CoatWorld : public World {
@@ -73,29 +73,6 @@ class CoatWorld : public World {
     return *a;
   }
 
-  static void FillActors() {
-    while (SpawnActor(IdleBehavior) != nullptr) {
-    }
-  }
-  static void FillBullets() {
-    while (SpawnBullet([](Bullet&) {}) != nullptr) {
-    }
-  }
-
-  static std::vector<Actor*> ActorsRunning(ActorBehavior kind) {
-    std::vector<Actor*> found;
-    for (Actor& a : ActorPool)
-      if (a.behavior == kind) found.push_back(&a);
-    return found;
-  }
-
-  static std::vector<Bullet*> BulletsRunning(BulletBehavior kind) {
-    std::vector<Bullet*> found;
-    for (Bullet& b : BulletPool)
-      if (b.behavior == kind) found.push_back(&b);
-    return found;
-  }
-
   // One call with the generator reseeded, as a frame would do it.
   template <typename Record>
   static void Call(Record& r, std::uint32_t seed = 77) {
@@ -126,22 +103,9 @@ class CoatWorld : public World {
     }
   }
 
-  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
-  std::vector<std::uint32_t> BackPixels() {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    return Screen();
-  }
-  std::uint32_t BackPixel(int x, int y) {
-    return BackPixels()[static_cast<std::size_t>(y) * width_ + x];
-  }
-  void ClearBack() {
-    gdi::BitBlt(BackBuffer, 0, 0, width_, height_, nullptr, 0, 0, gdi::Blackness);
-  }
   // Non-black back-buffer pixels inside a rectangle.
   int LitPixels(int left, int top, int width, int height) {
-    const auto pixels = BackPixels();
+    const auto pixels = BackBufferPixels();
     int lit = 0;
     for (int y = top; y < top + height; ++y)
       for (int x = left; x < left + width; ++x)

@@ -146,12 +146,12 @@ TEST_F(Mote, SeventeenFramesInwardAlongItsRadius) {
 
 TEST_F(Mote, ShrinksAndFlickersAsItGoes) {
   Actor& mote = SpawnMote(500, 300, 0);
-  ClearBack();
+  ClearBackBuffer();
   Call(mote);  // life 34: width 8, 34 & 2 set: the pale colour
-  EXPECT_EQ(BackPixel(500, 300), 0x96FAFAu);
-  ClearBack();
+  EXPECT_EQ(BackBufferPixel(500, 300), 0x96FAFAu);
+  ClearBackBuffer();
   Call(mote);  // life 32: width 8, the darker colour
-  EXPECT_EQ(BackPixel(494, 300), 0x32C8C8u);
+  EXPECT_EQ(BackBufferPixel(494, 300), 0x32C8C8u);
   const int live = gdi::LiveObjectCount();
   while (mote.behavior == GatherMote) Call(mote);
   EXPECT_EQ(gdi::LiveObjectCount(), live);
@@ -279,7 +279,7 @@ TEST_F(Comet, OnlyTheGatherersOwnCometLightsTheHandsOnOddAges) {
     Bullet& comet = SpawnComet(700, 600);
     comet.counter0 = static_cast<std::uint16_t>(lights);
     for (int call = 1; call <= 4; ++call) {
-      ClearBack();
+      ClearBackBuffer();
       Call(comet);
       const bool odd = comet.phase % 2 == 1;
       EXPECT_EQ(LitPixels(512 - 102, 284 + 2 - 32, 64, 64) > 0, lights && odd) << call;
@@ -289,7 +289,7 @@ TEST_F(Comet, OnlyTheGatherersOwnCometLightsTheHandsOnOddAges) {
   ClearPools();
   Bullet& orphan = SpawnComet(700, 600);
   orphan.counter0 = 1;
-  ClearBack();
+  ClearBackBuffer();
   Call(orphan);
   EXPECT_EQ(LitPixels(312, 84, 400, 400), 0) << "no boss, no hands to light";
 }
@@ -305,7 +305,7 @@ TEST_F(Trail, TwentyFramesThinningWithAShrinkingHazardBox) {
   for (int call = 1; call <= 20; ++call) {
     SCOPED_TRACE(call);
     const int w = 21 - call;
-    ClearBack();
+    ClearBackBuffer();
     Call(*piece);
     if (call < 20) {
       ASSERT_EQ(piece->behavior, CometTrail);
@@ -316,7 +316,7 @@ TEST_F(Trail, TwentyFramesThinningWithAShrinkingHazardBox) {
       EXPECT_EQ(piece->damage, 1);
     }
     const int d = 8 * w + 80;
-    EXPECT_EQ(BackPixel(490, 400), (static_cast<std::uint32_t>(TruncToInt(d * 0.5555555555555556)) << 16) |
+    EXPECT_EQ(BackBufferPixel(490, 400), (static_cast<std::uint32_t>(TruncToInt(d * 0.5555555555555556)) << 16) |
                                        (static_cast<std::uint32_t>(d) << 8) | static_cast<std::uint32_t>(d))
         << "drawn backwards along the comet's velocity";
   }
@@ -331,9 +331,9 @@ TEST_F(Trail, APaletteDisplayShowsItGrey) {
   piece->x = 500;
   piece->y = 400;
   piece->vx = 20;
-  ClearBack();
+  ClearBackBuffer();
   Call(*piece);
-  const std::uint32_t p = BackPixel(490, 400);
+  const std::uint32_t p = BackBufferPixel(490, 400);
   gdi::SelectPalette(BackBuffer, previous, false);
   const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 255), b = static_cast<int>(p & 255);
   EXPECT_NE(p, 0u);

@@ -18,9 +18,9 @@ class Bubble : public CoatWorld {
 
   // The bubble's picture and text as drawn alone on a black back buffer.
   std::vector<std::uint32_t> DrawnAlone(Actor& bubble) {
-    ClearBack();
+    ClearBackBuffer();
     Call(bubble, 3);
-    return BackPixels();
+    return BackBufferPixels();
   }
 };
 
@@ -251,11 +251,11 @@ TEST_F(Gun, TetherIsDrawnBetweenTheGunAndTheBossHand) {
   // As the frame does around the behaviours: the pens name palette entries.
   const gdi::Obj previous = gdi::SelectPalette(BackBuffer, GamePalette, false);
   gdi::RealizePalette(BackBuffer);
-  ClearBack();
+  ClearBackBuffer();
   Call(gun, 9);
   // The boss's hand is at (432, 284); every bolt ends there.
   EXPECT_GT(LitPixels(428, 280, 9, 9), 0);
-  ClearBack();
+  ClearBackBuffer();
   Call(gun, 9);
   EXPECT_EQ(LitPixels(428, 280, 9, 9), 0) << "odd bob frame: no tether";
   gdi::SelectPalette(BackBuffer, previous, false);
@@ -348,18 +348,18 @@ TEST_F(Tracer, IsADrainHazardThatFliesUntilTenPastTheEdge) {
   b->vx = 15;
   b->vy = 0;
   b->attrs = ShotHazard;
-  ClearBack();
+  ClearBackBuffer();
   Call(*b);
   EXPECT_EQ(b->attrs, DrainHazard) << "exactly the drain bit";
   EXPECT_EQ(b->damage, 1);
   EXPECT_EQ(b->halfWidth, 10);
   EXPECT_EQ(b->halfHeight, 10);
   EXPECT_EQ(b->x, 715);
-  EXPECT_EQ(BackPixel(707, 400), 0x32C8C8u) << "even age: the darker cyan";
-  ClearBack();
+  EXPECT_EQ(BackBufferPixel(707, 400), 0x32C8C8u) << "even age: the darker cyan";
+  ClearBackBuffer();
   Call(*b);
   EXPECT_EQ(b->x, 730) << "715 is within 10 of the edge at 712";
-  EXPECT_EQ(BackPixel(722, 400), 0x96FAFAu) << "odd age: the pale cyan";
+  EXPECT_EQ(BackBufferPixel(722, 400), 0x96FAFAu) << "odd age: the pale cyan";
   Call(*b);
   EXPECT_EQ(b->behavior, nullptr);
 }
