@@ -329,6 +329,22 @@ TEST_F(Gun, ShotDownAfterEightHitsForTheChainedReward) {
   EXPECT_TRUE(BulletsRunning(GunTracer).empty());
 }
 
+TEST_F(Gun, OutlivesTheBossAndStillLowersTheCountAfterHisDeathReset) {
+  PlacePlayer(512, 684);
+  Actor* dying = SpawnActor(CoatBossDying);
+  dying->x = 512;
+  dying->y = 284;
+  BossScratchB = 0;  // the death reset it
+  Actor& gun = ArmedGun(512, 400);
+  for (int call = 1; call <= 4; ++call) Call(gun);
+  EXPECT_EQ(BulletsRunning(GunTracer).size(), 1u) << "it fights on";
+  gun.hp = 1;
+  PlaceShot(gun.x, gun.y, 20);
+  Call(gun);
+  EXPECT_EQ(gun.behavior, nullptr);
+  EXPECT_EQ(BossScratchB, -1);
+}
+
 TEST_F(Gun, EveryFrameReleasesItsPensAndBrushes) {
   PlacePlayer(512, 684);
   Actor& gun = ArmedGun(512, 400);
