@@ -246,7 +246,8 @@ TEST_F(DirectorTest, AbsentFramesAddUpAcrossReturnsOfTheBoss) {
 }
 
 TEST_F(DirectorTest, UnwrittenBossesNeverCountAsPresent) {
-  // Round 1's boss has no behaviour yet: free slots must not pass for it.
+  // Round 1 names one presence behaviour and leaves the other rows null: free slots must not pass
+  // for those.
   BossRound = 1;
   Director().halfHeight = 1;
   for (int i = 0; i < 300; ++i) Call();
@@ -320,9 +321,8 @@ TEST_F(DirectorTest, RoundsCycleAndTheTitleCountsFromOneAgain) {
   for (int call = 0; call < 6 * 301; ++call) {
     // Every boss is beaten at once, so every round lasts 301 calls.
     for (Actor& a : ActorPool) {
-      for (ActorBehavior boss : RoundPlan(BossRound).presence) {
+      for (ActorBehavior boss : RoundPlan(BossRound).presence)
         if (boss != nullptr && a.behavior == boss) ClearActor(a);
-      }
     }
     const int before = BossRound;
     Call();
