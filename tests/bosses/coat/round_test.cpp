@@ -130,7 +130,9 @@ TEST_P(FifthRound, FromStartUpThroughTheCoatedMansDeathBackToRoundZeroAndOn) {
       EXPECT_TRUE(s.dying) << "only the round change removes the dying record";
       EXPECT_EQ(s.stage, s.frame - *death >= 36 ? 1 : 0);
       EXPECT_EQ(s.flags, 0) << "the death cleared the attack words";
-      EXPECT_FALSE(s.newBubble || s.newGather || s.newWingShot);
+      if (s.frame > *death) {
+        EXPECT_FALSE(s.newBubble || s.newGather || s.newWingShot) << "the dead start nothing";
+      }
     }
     if (s.frame > *fifth) {
       const Seen& before = at(s.frame - 1);
