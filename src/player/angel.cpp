@@ -1,5 +1,6 @@
 #include "player/angel.h"
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
@@ -13,10 +14,23 @@ namespace {
 constexpr int FrameWidth = 96;
 constexpr int FrameHeight = 72;
 
+// What the angel keeps in the shared record's generic fields.
+struct AngelFields {
+  std::int8_t& charge;        // tag: the shot charge, 0 while not charging
+  std::uint8_t& blink;        // phase: frames left in which nothing can hurt it; odd frames hide it
+  std::uint16_t& bobStep;     // counter0: index into BobTable
+  std::uint16_t& wanderTime;  // counter1: frames since the last change of heading
+  std::uint16_t& wingCount;   // counter2: the wing beat's animation counter
+  explicit AngelFields(Actor& a)
+      : charge(a.tag), blink(a.phase), bobStep(a.counter0), wanderTime(a.counter1),
+        wingCount(a.counter2) {}
+};
+
 // Wing-beat frame for animation counter c; a held angel (f = 4) runs the cycle four times as fast.
 int WingFrame(Actor& a, int f) {
-  a.counter2 = static_cast<std::uint16_t>(a.counter2 + 1);
-  const int c = a.counter2;
+  AngelFields angel(a);
+  angel.wingCount = static_cast<std::uint16_t>(angel.wingCount + 1);
+  const int c = angel.wingCount;
   if (c < 8 / f) return 0;
   if (c < 10 / f) return 1;
   if (c < 12 / f) return 2;
@@ -24,7 +38,7 @@ int WingFrame(Actor& a, int f) {
   if (c < 16 / f) return 4;
   if (c < 18 / f) return 5;
   if (c < 20 / f) return 6;
-  a.counter2 = 0;
+  angel.wingCount = 0;
   return 0;
 }
 
@@ -55,14 +69,14 @@ void LoseLife(Actor& a, int loss) {
   a.hp = hp < 0 ? std::int16_t{0} : hp;
 }
 
-// A hit that makes the angel blink: nothing else can hurt it until phase has run down.
+// A hit that makes the angel blink: nothing else can hurt it until the blink has run down.
 void Wound(Actor& a, int loss, int invulnerability) {
   LoseLife(a, loss);
-  a.phase = static_cast<std::uint8_t>(invulnerability);
+  AngelFields(a).blink = static_cast<std::uint8_t>(invulnerability);
   a.status |= Intangible;
 }
 
-void SpawnAt(ActorBehavior behavior, int x, int y, int phase) {
+void SpawnDelayed(ActorBehavior behavior, int x, int y, int phase) {
   if (Actor* e = SpawnActor(behavior)) {
     e->x = x;
     e->y = y;
@@ -72,23 +86,23 @@ void SpawnAt(ActorBehavior behavior, int x, int y, int phase) {
 
 // The three points around the player where hit effects appear, with their start delays.
 void SpawnAroundPlayer(const Actor& a, ActorBehavior behavior, const int (&delays)[3]) {
-  SpawnAt(behavior, a.x, a.y - 20, delays[0]);
-  SpawnAt(behavior, a.x - 20, a.y - 40, delays[1]);
-  SpawnAt(behavior, a.x - 10, a.y, delays[2]);
+  SpawnDelayed(behavior, a.x, a.y - 20, delays[0]);
+  SpawnDelayed(behavior, a.x - 20, a.y - 40, delays[1]);
+  SpawnDelayed(behavior, a.x - 10, a.y, delays[2]);
 }
 
 void SpawnHitDebrisNear(const Actor& a) {
   const int dx = 2 * BobTable[Random() & 15];
   const int dy = 2 * BobTable[Random() & 15];
-  SpawnAt(HitDebris, a.x + dx, a.y + dy, 0);
+  SpawnDelayed(HitDebris, a.x + dx, a.y + dy, 0);
 }
 
 void Drain(Actor& a) {
   LoseLife(a, 1);
   ChainLevel = 0;
   ChainTimer = 0;
-  SpawnAt(DrainSpark, a.x, a.y, 0);
-  SpawnAt(DrainSpark, a.x, a.y, 0);
+  SpawnDelayed(DrainSpark, a.x, a.y, 0);
+  SpawnDelayed(DrainSpark, a.x, a.y, 0);
 }
 
 constexpr int GlowDelays[3] = {0, 2, 4};
@@ -108,7 +122,7 @@ bool TakeActorHit(Actor& a, Actor& other) {
     SpawnAroundPlayer(a, HitDebris, DebrisDelays);
   } else if (bits & ShotHazardOnce) {
     Wound(a, other.tag, 2);
-    SpawnAt(FlareSmall, other.x, other.y, 0);
+    SpawnDelayed(FlareSmall, other.x, other.y, 0);
     SpawnAroundPlayer(a, HitDebris, DebrisDelays);
     ClearActor(other);
   } else {
@@ -134,8 +148,9 @@ bool TakeBulletHit(Actor& a, Bullet& other) {
 }
 
 void TestHazards(Actor& a) {
-  if (a.phase != 0) {
-    a.phase = static_cast<std::uint8_t>(a.phase - 1);
+  AngelFields angel(a);
+  if (angel.blink != 0) {
+    angel.blink = static_cast<std::uint8_t>(angel.blink - 1);
     return;
   }
   a.status = static_cast<std::uint8_t>(a.status & ~Intangible);
@@ -148,58 +163,56 @@ void TestHazards(Actor& a) {
 }
 
 void ChargeAndFire(Actor& a) {
-  const int c = a.tag;
+  AngelFields angel(a);
+  const int c = angel.charge;
   if (c != 0) {
-    if (c < ShotGauge) a.tag = static_cast<std::int8_t>(c + 1);
+    if (c < ShotGauge) angel.charge = static_cast<std::int8_t>(c + 1);
     if ((Random() & 15) == 15) {
-      if (Actor* shot = SpawnActor(ChargedShot)) {
-        shot->x = a.x;
-        shot->y = a.y - 45;
+      if (Actor* shot = SpawnAt(ChargedShot, a.x, a.y - 45)) {
         shot->vy = -10;
         shot->vx = a.vx / 2;
-        shot->scaleX = shot->scaleY = (a.tag / 40) + 0.5;
-        shot->tag = a.tag;
-        a.tag = 0;
+        shot->scaleX = shot->scaleY = (angel.charge / 40) + 0.5;
+        // The shot's tag is its power: each hit it lands takes 10 of it.
+        shot->tag = angel.charge;
+        angel.charge = 0;
       }
     }
   } else if ((Random() & 7) == 3) {
-    a.tag = 1;
+    angel.charge = 1;
   }
 }
 
 }  // namespace
 
 void PlayerAngel(Actor& a) {
+  AngelFields angel(a);
   const bool held = a.status & Held;
   const int f = held ? 4 : 1;
-  if (!held) a.y += BobTable[a.counter0];
-  // While phase is odd the angel blinks out.
-  if (!(a.phase & 1)) DrawAngel(a, f);
+  if (!held) a.y += BobTable[angel.bobStep];
+  if (!(angel.blink & 1)) DrawAngel(a, f);
 
   if (!held) {
-    a.y -= BobTable[a.counter0];
-    a.counter0 = static_cast<std::uint16_t>(a.counter0 + 1);
-    if (a.counter0 > 19) a.counter0 = 0;
+    a.y -= BobTable[angel.bobStep];
+    angel.bobStep = static_cast<std::uint16_t>(angel.bobStep + 1);
+    if (angel.bobStep > 19) angel.bobStep = 0;
 
-    const int left = PlayfieldCenterX - PlayfieldWidth / 2;
-    const int right = PlayfieldCenterX + PlayfieldWidth / 2;
-    const int top = PlayfieldCenterY - PlayfieldHeight / 2;
-    const int bottom = PlayfieldCenterY + PlayfieldHeight / 2;
-    if ((a.vx > 0 && right > a.x + 45) || (a.vx < 0 && left < a.x - 45)) a.x += a.vx;
-    if ((a.vy > 0 && bottom > a.y + 35) || (a.vy < 0 && top < a.y - 100)) a.y += a.vy;
+    if ((a.vx > 0 && PlayfieldRight() > a.x + 45) || (a.vx < 0 && PlayfieldLeft() < a.x - 45))
+      a.x += a.vx;
+    if ((a.vy > 0 && PlayfieldBottom() > a.y + 35) || (a.vy < 0 && PlayfieldTop() < a.y - 100))
+      a.y += a.vy;
 
-    if (a.counter1 > 10) {
+    if (angel.wanderTime > 10) {
       a.vx = RandomSignedStep(7);
       a.vy = RandomSignedStep(7);
-      a.counter1 = 0;
+      angel.wanderTime = 0;
     }
-    a.counter1 = static_cast<std::uint16_t>(a.counter1 + 1);
+    angel.wanderTime = static_cast<std::uint16_t>(angel.wanderTime + 1);
 
     TestHazards(a);
   }
 
   ChargeAndFire(a);
-  if ((Random() & 31) == 31) SpawnAt(HomingShot, a.x, a.y - 20, 0);
+  if ((Random() & 31) == 31) SpawnDelayed(HomingShot, a.x, a.y - 20, 0);
   DrawPlayerHud(a);
 }
 NAME_BEHAVIOR(PlayerAngel);

@@ -14,6 +14,18 @@
 
 namespace {
 
+// What the director keeps in the shared record's generic fields.
+struct DirectorFields {
+  std::int32_t& roundOpened;     // halfHeight: 1 once this round's banners are out
+  std::uint16_t& frames;         // counter0: frames since the last wave (or since the third)
+  std::uint16_t& waves;          // counter1: waves launched this round
+  std::uint16_t& entranceSpawned;  // counter2: 1 once the boss entrance is on its way
+  explicit DirectorFields(Actor& d)
+      : roundOpened(d.halfHeight), frames(d.counter0), waves(d.counter1),
+        entranceSpawned(d.counter2) {}
+};
+
+// What a banner keeps: param, its shade's offset; hp, the attack-name choice; phase, its delay.
 void SpawnBanner(ActorBehavior behavior, int slot, int y, int param, int hp, int delay) {
   Actor* a = SpawnActorAt(behavior, slot);
   a->y = y;
@@ -24,7 +36,7 @@ void SpawnBanner(ActorBehavior behavior, int slot, int y, int param, int hp, int
 
 void OpenRound(Actor& d) {
   const int name = Random() & 7;
-  d.halfHeight = 1;
+  DirectorFields(d).roundOpened = 1;
   const int y = PlayfieldCenterY;
   SpawnBanner(RoundTitle, 49, y, 0, 0, 0);
   SpawnBanner(RoundTitle, 48, y, 100, 0, 2);
@@ -69,10 +81,11 @@ bool BossPresent() {
 }
 
 void ChangeRound(Actor& d) {
-  d.counter0 = 0;
-  d.counter1 = 0;
-  d.counter2 = 0;
-  d.halfHeight = 0;
+  DirectorFields director(d);
+  director.frames = 0;
+  director.waves = 0;
+  director.entranceSpawned = 0;
+  director.roundOpened = 0;
   BossScratchA = 0;
   BossEntered = 0;
   BossScratchB = 0;
@@ -93,25 +106,26 @@ void ChangeRound(Actor& d) {
 }  // namespace
 
 void StageDirector(Actor& d) {
+  DirectorFields director(d);
   d.status |= Initialized;
 
-  if (d.halfHeight == 0) OpenRound(d);
+  if (director.roundOpened == 0) OpenRound(d);
 
-  if (d.counter1 <= 2) {
-    if (d.counter0 <= 120) {
-      d.counter0 += 1;
+  if (director.waves <= 2) {
+    if (director.frames <= 120) {
+      director.frames += 1;
     } else {
-      d.counter0 = 0;
-      d.counter1 += 1;
+      director.frames = 0;
+      director.waves += 1;
       LaunchWave();
     }
-  } else if (d.counter0 <= 150) {
-    d.counter0 += 1;
-  } else if (d.counter2 == 0) {
+  } else if (director.frames <= 150) {
+    director.frames += 1;
+  } else if (director.entranceSpawned == 0) {
     // A full pool would leave the boss asleep for good, so the entrance is retried next frame.
     if (Actor* entrance = SpawnAt(BossEntrance, BossPostX(), BossPostY())) {
-      entrance->scaleX = 30.0;
-      d.counter2 = 1;
+      EntranceSpin(*entrance) = 30.0;
+      director.entranceSpawned = 1;
     }
   }
 

@@ -13,6 +13,19 @@
 
 namespace {
 
+// What the entrance keeps in the shared record's generic fields.
+struct EntranceFields {
+  std::uint16_t& radius;      // counter0: the hexagon's radius, growing to the look's cap
+  std::uint16_t& brightness;  // counter1: the pen's and brush's level, growing to 250
+  std::uint16_t& stillFrames; // counter2: frames since the spin stopped
+  std::uint16_t& age;         // param: frames since it appeared
+  std::int16_t& hexAngle;     // hp: the hexagon's angle in degrees
+  double& spin;               // scaleX: degrees turned a frame
+  explicit EntranceFields(Actor& a)
+      : radius(a.counter0), brightness(a.counter1), stillFrames(a.counter2), age(a.param),
+        hexAngle(a.hp), spin(a.scaleX) {}
+};
+
 gdi::Point Polar(int cx, int cy, int radius, int degrees) {
   const double theta = degrees * DegToRad;
   return {cx + TruncToInt(radius * std::cos(theta)), cy + TruncToInt(radius * std::sin(theta))};
@@ -22,9 +35,10 @@ gdi::Point Polar(int cx, int cy, int radius, int degrees) {
 
 void BossEntrance(Actor& a) {
   const EntranceLook& look = RoundPlan(BossRound).entrance;
+  EntranceFields e(a);
 
-  const int b = std::min(a.counter1 + 10, 250);
-  a.counter1 = static_cast<std::uint16_t>(b);
+  const int b = std::min(e.brightness + 10, 250);
+  e.brightness = static_cast<std::uint16_t>(b);
 
   gdi::Obj pen;
   gdi::Obj brush;
@@ -39,10 +53,10 @@ void BossEntrance(Actor& a) {
   gdi::Obj oldPen = gdi::SelectObject(BackBuffer, nullPen);
   gdi::Obj oldBrush = gdi::SelectObject(BackBuffer, brush);
 
-  const int r = std::min(a.counter0 + 5, look.radiusCap);
-  a.counter0 = static_cast<std::uint16_t>(r);
+  const int r = std::min(e.radius + 5, look.radiusCap);
+  e.radius = static_cast<std::uint16_t>(r);
 
-  const int angle = a.hp;
+  const int angle = e.hexAngle;
   const int cx = a.x + look.dx;
   const int cy = a.y + look.dy;
   gdi::Point hexagon[6];
@@ -53,15 +67,15 @@ void BossEntrance(Actor& a) {
       {Polar(cx, cy, r - 125, angle + 120), Polar(cx, cy, r - 80, angle + 85)},
   };
 
-  a.scaleX -= 0.5;
-  a.hp = static_cast<std::int16_t>(a.hp + TruncToInt(a.scaleX));
-  if (a.scaleX < 0) {
-    a.scaleX = 0.0;
-    a.counter2 += 1;
+  e.spin -= 0.5;
+  e.hexAngle = static_cast<std::int16_t>(e.hexAngle + TruncToInt(e.spin));
+  if (e.spin < 0) {
+    e.spin = 0.0;
+    e.stillFrames += 1;
   }
 
-  a.param += 1;
-  if (a.counter2 <= 20 || (a.param & 1)) gdi::Polygon(BackBuffer, hexagon, 6);
+  e.age += 1;
+  if (e.stillFrames <= 20 || (e.age & 1)) gdi::Polygon(BackBuffer, hexagon, 6);
   if (r > 10) {
     gdi::SelectObject(BackBuffer, pen);
     for (const auto& slash : slashes) {
@@ -74,7 +88,7 @@ void BossEntrance(Actor& a) {
   gdi::DeleteObject(pen);
   gdi::DeleteObject(brush);
 
-  if (r > 110 && (a.param >= 30 || (a.param & 1))) {
+  if (r > 110 && (e.age >= 30 || (e.age & 1))) {
     for (int k = 0; k < look.ghostCount; ++k) {
       const EntranceGhost& g = look.ghosts[k];
       gdi::BitBlt(BackBuffer, a.x + g.dx, a.y + g.dy, g.width, g.height, SpriteSheet[g.sheet], 0,
@@ -82,7 +96,7 @@ void BossEntrance(Actor& a) {
     }
   }
 
-  if (a.counter2 > 30) {
+  if (e.stillFrames > 30) {
     for (int i = 0; i < 30; ++i) {
       Actor* shard = SpawnActor(ShardBurst);
       if (shard == nullptr) continue;

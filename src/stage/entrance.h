@@ -5,3 +5,6 @@
 #include "actors/records.h"
 
 void BossEntrance(Actor& a);
+
+// The hexagon's spin speed, in degrees a frame; it slows by half a degree each frame. Set at spawn.
+inline double& EntranceSpin(Actor& a) { return a.scaleX; }

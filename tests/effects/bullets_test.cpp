@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_F(BulletsTest, SparkShotFliesAlongItsSpawnDirectionWithTheSumSpeed) {
 }
 
 TEST_F(BulletsTest, SparkShotDirectionMatchesTheWholeDegreeHeading) {
-  // Pin the base vectors above against the design's arithmetic once.
+  // Pin the base vectors above once against the whole-degree heading and truncated products.
   const double a = TruncToInt(std::atan2(-4.0, 3.0) * RadToDeg);
   EXPECT_EQ(a, -53);
   EXPECT_EQ(TruncToInt(7 * std::cos(a * DegToRad)), 4);

@@ -12,9 +12,9 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class EffectsTest : public DrawingWorld {
 
 struct PopupCase {
   int points;
-  int rounded;  // the d of the design: points rounded to hundreds, 50 down, and 20000 above 2000
+  int rounded;  // the points shown: rounded to hundreds, 50 down, and 20000 above 2000
 };
 
 TEST_F(EffectsTest, PopupRoundsItsPointsAndShrinksOnePixelPerFrame) {
@@ -360,7 +360,7 @@ TEST_F(EffectsTest, ShardShrinksAsItTurns) {
 
 // DrainSpark -------------------------------------------------------------------------------------
 
-// The start speeds as the design draws them: sign first, then size, x before y.
+// The start speeds drawn as the spark draws them: sign first, then size, x before y.
 int DrainStart() {
   if (Random() & 1) return (Random() & 15) + 1;
   return -1 - (Random() & 15);

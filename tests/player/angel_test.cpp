@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/effects.h"
-#include "effects/probe.h"
+#include "support/probe.h"
 #include "player/angel.h"
 #include "player/shots.h"
 

@@ -5,8 +5,8 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
-#include "effects/probe.h"
+#include "display/draw_objects.h"
+#include "support/probe.h"
 #include "player/hud.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/probe.h"
-#include "player/shots.h"
+#include "support/probe.h"
 #include "actors/combat.h"
+#include "player/shots.h"
 
 namespace {
 
@@ -24,12 +24,6 @@ class ShotsTest : public DrawingWorld {
     t.halfWidth = 100;
     t.halfHeight = 100;
     return t;
-  }
-
-  int CountBullets(BulletBehavior behavior) const {
-    int n = 0;
-    for (const Bullet& b : BulletPool) n += b.behavior == behavior;
-    return n;
   }
 
 };
@@ -66,46 +60,6 @@ TEST_F(ShotsTest, ChargedShotTakesHitsByItsPowerBeforeItIsSpent) {
     }
     EXPECT_EQ(hits, c.hits);
   }
-}
-
-TEST_F(ShotsTest, ShotContractStopsWhenTheEnemyDies) {
-  Actor& first = Spawn(ChargedShot, cx_, cy_);
-  Actor& second = Spawn(ChargedShot, cx_, cy_);
-  for (Actor* s : {&first, &second}) {
-    s->attrs = PlayerShot;
-    s->tag = 20;
-    s->halfWidth = s->halfHeight = 10;
-  }
-  int hits = 0;
-  const bool survived = TakePlayerShots(TargetAt(first), [&](Actor&) {
-    ++hits;
-    return false;
-  });
-  EXPECT_FALSE(survived);
-  EXPECT_EQ(hits, 1);
-  EXPECT_EQ(first.tag, 10);
-  EXPECT_EQ(second.tag, 20) << "the scan stopped at the first shot";
-}
-
-TEST_F(ShotsTest, ShotContractIgnoresShotsThatMissOrAreNotArmed) {
-  Actor& far = Spawn(ChargedShot, cx_ + 300, cy_);
-  far.attrs = PlayerShot;
-  far.tag = 20;
-  far.halfWidth = far.halfHeight = 10;
-  Actor& disarmed = Spawn(HomingShot, cx_, cy_);
-  disarmed.halfWidth = disarmed.halfHeight = 20;
-  Actor target{};
-  target.x = cx_;
-  target.y = cy_;
-  target.halfWidth = target.halfHeight = 20;
-  int hits = 0;
-  const bool survived = TakePlayerShots(target, [&](Actor&) {
-    ++hits;
-    return true;
-  });
-  EXPECT_TRUE(survived) << "no hit, no death";
-  EXPECT_EQ(hits, 0);
-  EXPECT_EQ(far.tag, 20);
 }
 
 TEST_F(ShotsTest, ChargedShotWidensAsItClimbsFaster) {

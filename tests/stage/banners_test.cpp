@@ -206,7 +206,7 @@ TEST_F(BannerTest, ShutterDropsRefillsOnTheEighthCallAndGoesAfterNineteen) {
   EXPECT_EQ(player.hp, 55) << "one refill per shutter";
   EXPECT_EQ(gdi::LiveObjectCount(), live);
   ASSERT_GE(ys.size(), 18u);
-  EXPECT_EQ(ys[7] - Top(), 36) << "drops 36 pixels in 8 calls";
+  EXPECT_EQ(ys[7] - PlayfieldTop(), 36) << "drops 36 pixels in 8 calls";
   EXPECT_EQ(ys[8], ys[7]) << "stands for one call";
   EXPECT_EQ(ys[17] - ys[8], -45);
 }
@@ -220,13 +220,13 @@ TEST_F(BannerTest, ShutterCoversTheTopOfThePlayfieldWithTiles) {
   }
   // Drawn on the 8th call with its lower row's middle 35 pixels below the top edge.
   const auto pixels = BackBufferPixels();
-  const int bandTop = Top() + 35 - 48;
-  const int bandBottom = Top() + 35 + 16;
+  const int bandTop = PlayfieldTop() + 35 - 48;
+  const int bandBottom = PlayfieldTop() + 35 + 16;
   int lit = 0;
   int litOutside = 0;
   for (int y = std::max(0, bandTop - 10); y < bandBottom + 10; ++y) {
-    for (int x = Left() - 42; x < Left() + 426; ++x) {
-      const bool inside = y >= bandTop && y < bandBottom && x >= Left() - 32 && x < Left() + 416;
+    for (int x = PlayfieldLeft() - 42; x < PlayfieldLeft() + 426; ++x) {
+      const bool inside = y >= bandTop && y < bandBottom && x >= PlayfieldLeft() - 32 && x < PlayfieldLeft() + 416;
       const bool on = pixels[static_cast<std::size_t>(y) * width_ + x] != 0;
       lit += inside && on;
       litOutside += !inside && on;

@@ -7,6 +7,7 @@
 #include "stage/banners.h"
 #include "stage/director.h"
 #include "stage/entrance.h"
+#include "stage/plan.h"
 #include "stage/waves.h"
 #include "stage_world.h"
 
@@ -91,7 +92,7 @@ TEST_F(DirectorTest, RoundTimingAtStartUpAndInLaterRounds) {
       ASSERT_EQ(BossRound, 0);
       ASSERT_NE(FindActor(TorsoBoss), nullptr);
     } else {
-      Place(1, TorsoBoss, PlayfieldCenterX, PostY());
+      Place(1, TorsoBoss, PlayfieldCenterX, BossPostY());
     }
     const RoundEvents e = WatchRound(600);
     EXPECT_EQ(e.banners, 1);
@@ -99,7 +100,7 @@ TEST_F(DirectorTest, RoundTimingAtStartUpAndInLaterRounds) {
     EXPECT_EQ(e.entrance, c.entrance);
     EXPECT_EQ(Director().counter0, 151);
     EXPECT_EQ(Director().counter2, 1);
-    EXPECT_EQ(Count(BossEntrance), 1) << "the entrance is spawned once per round";
+    EXPECT_EQ(CountActors(BossEntrance), 1) << "the entrance is spawned once per round";
   }
 }
 
@@ -161,16 +162,16 @@ TEST_F(DirectorTest, WaveKindAndPlacementFollowOneDraw) {
     Call();
     ASSERT_EQ(Director().counter1, 1);
     EXPECT_EQ(Director().counter0, 0);
-    ASSERT_EQ(Count(c.kind), 6);
+    ASSERT_EQ(CountActors(c.kind), 6);
     int i = 0;
     for (const Actor& a : ActorPool) {
       if (a.behavior != c.kind) continue;
       SCOPED_TRACE(i);
       if (c.kind == PanelDiver) {
         EXPECT_EQ(a.x, player_->x);
-        EXPECT_EQ(a.y, Top());
+        EXPECT_EQ(a.y, PlayfieldTop());
       } else {
-        EXPECT_EQ(a.x, Left());
+        EXPECT_EQ(a.x, PlayfieldLeft());
         EXPECT_EQ(a.y, player_->y - 30);
       }
       EXPECT_EQ(a.hp, 1);
@@ -187,7 +188,7 @@ TEST_F(DirectorTest, WavePanelsWithoutASlotAreLeftOut) {
   FillActors(2);
   SeedRandom(SeedWithFirstBit(1));
   Call();
-  EXPECT_EQ(Count(PanelDiver), 2);
+  EXPECT_EQ(CountActors(PanelDiver), 2);
   EXPECT_EQ(Director().counter1, 1);
 }
 
@@ -206,7 +207,7 @@ TEST_F(DirectorTest, EntranceAtThePostAndRetriedWhenThePoolIsFull) {
   Call();
   ASSERT_EQ(ActorPool[30].behavior, BossEntrance);
   EXPECT_EQ(ActorPool[30].x, PlayfieldCenterX);
-  EXPECT_EQ(ActorPool[30].y, PostY());
+  EXPECT_EQ(ActorPool[30].y, BossPostY());
   EXPECT_EQ(ActorPool[30].scaleX, 30.0);
   EXPECT_EQ(ActorPool[30].scaleY, 1.0);
   EXPECT_EQ(Director().counter2, 1);
@@ -214,7 +215,7 @@ TEST_F(DirectorTest, EntranceAtThePostAndRetriedWhenThePoolIsFull) {
   ClearActor(ActorPool[31]);
   Call();
   EXPECT_EQ(ActorPool[31].behavior, nullptr);
-  EXPECT_EQ(Count(BossEntrance), 1);
+  EXPECT_EQ(CountActors(BossEntrance), 1);
 }
 
 TEST_F(DirectorTest, AbsentFramesAddUpAcrossReturnsOfTheBoss) {
@@ -245,7 +246,8 @@ TEST_F(DirectorTest, AbsentFramesAddUpAcrossReturnsOfTheBoss) {
 }
 
 TEST_F(DirectorTest, UnwrittenBossesNeverCountAsPresent) {
-  // Round 1's boss has no behaviour yet: free slots must not pass for it.
+  // Round 1 names one presence behaviour and leaves the other rows null: free slots must not pass
+  // for those.
   BossRound = 1;
   Director().halfHeight = 1;
   for (int i = 0; i < 300; ++i) Call();
@@ -297,7 +299,7 @@ TEST_F(DirectorTest, RoundChangeSweepsActorsButSparesDirectorPlayerPanelAndBulle
   EXPECT_EQ(BossRound, 0);
   ASSERT_EQ(ActorPool[1].behavior, TorsoBoss);
   EXPECT_EQ(ActorPool[1].x, PlayfieldCenterX);
-  EXPECT_EQ(ActorPool[1].y, PostY());
+  EXPECT_EQ(ActorPool[1].y, BossPostY());
   EXPECT_EQ(ActorPool[1].hp, 40);
   EXPECT_EQ(ActorPool[1].scaleX, 1.0);
   for (int slot = 2; slot < ActorSlots; ++slot) {
@@ -319,7 +321,8 @@ TEST_F(DirectorTest, RoundsCycleAndTheTitleCountsFromOneAgain) {
   for (int call = 0; call < 6 * 301; ++call) {
     // Every boss is beaten at once, so every round lasts 301 calls.
     for (Actor& a : ActorPool) {
-      if (a.behavior == TorsoBoss) ClearActor(a);
+      for (ActorBehavior boss : RoundPlan(BossRound).presence)
+        if (boss != nullptr && a.behavior == boss) ClearActor(a);
     }
     const int before = BossRound;
     Call();

@@ -18,7 +18,7 @@ class EntranceTest : public StageWorld {
   // The entrance as the director spawns it, in the slot it would take.
   Actor& Spawn(int round) {
     BossRound = static_cast<std::int16_t>(round);
-    Actor& a = Place(1, BossEntrance, PlayfieldCenterX, PostY());
+    Actor& a = Place(1, BossEntrance, PlayfieldCenterX, BossPostY());
     a.scaleX = 30.0;
     return a;
   }
@@ -93,13 +93,13 @@ TEST_F(EntranceTest, BurstsOnThe91stCallAndWakesTheBoss) {
     a.x += 17;
     a.y -= 9;
     for (int call = 1; call <= 90; ++call) BossEntrance(a);
-    ASSERT_EQ(Count(ShardBurst), 0);
+    ASSERT_EQ(CountActors(ShardBurst), 0);
     const std::uint32_t seed = 777 + c.round;
     SeedRandom(seed);
     BossEntrance(a);
     EXPECT_EQ(a.behavior, nullptr);
     EXPECT_EQ(BossEntered, 1);
-    ASSERT_EQ(Count(ShardBurst), 30);
+    ASSERT_EQ(CountActors(ShardBurst), 30);
 
     SeedRandom(seed);
     for (int i = 0; i < 30; ++i) {
@@ -112,7 +112,7 @@ TEST_F(EntranceTest, BurstsOnThe91stCallAndWakesTheBoss) {
       const Actor& s = ActorPool[i < 1 ? 0 : i + 1];
       EXPECT_EQ(s.behavior, ShardBurst);
       EXPECT_EQ(s.x, PlayfieldCenterX + c.dx + (xPlus ? xSize : -xSize));
-      EXPECT_EQ(s.y, PostY() + 20 + (yPlus ? ySize : -ySize));
+      EXPECT_EQ(s.y, BossPostY() + 20 + (yPlus ? ySize : -ySize));
       EXPECT_EQ(s.phase, i & 1);
       EXPECT_EQ(s.param, 1);
     }
@@ -123,7 +123,7 @@ TEST_F(EntranceTest, FullPoolSkipsShardsButStillWakesTheBoss) {
   Actor& a = Spawn(2);
   FillActors(3);
   for (int call = 1; call <= 91; ++call) BossEntrance(a);
-  EXPECT_EQ(Count(ShardBurst), 3);
+  EXPECT_EQ(CountActors(ShardBurst), 3);
   EXPECT_EQ(a.behavior, nullptr);
   EXPECT_EQ(BossEntered, 1);
 }
@@ -145,7 +145,7 @@ TEST_F(EntranceTest, FigureSitsAtTheRoundsOffsetWithTheRoundsRadius) {
     const Bounds b = Find(DrawUpTo(a, 70), FullBrush);
     ASSERT_GT(b.count, 0);
     const int cx = PlayfieldCenterX + c.dx;
-    const int cy = PostY() + c.dy + 20;
+    const int cy = BossPostY() + c.dy + 20;
     EXPECT_NEAR((b.left + b.right) / 2.0, cx, 1.5);
     EXPECT_NEAR((b.top + b.bottom) / 2.0, cy, 1.5);
     EXPECT_NEAR(b.right - b.left, 2 * c.radius, 4);  // tips truncated, right edge open
@@ -177,7 +177,7 @@ TEST_F(EntranceTest, BossImageFlickersInOnceTheHexagonIsLarge) {
     const std::uint32_t pen = Rgb32(b / 2, (b - 20) & 255, (b - 20) & 255);
     const auto pixels = BackBufferPixels();
     int other = 0;
-    for (int y = PostY() - 29; y < PostY() + 47; ++y) {
+    for (int y = BossPostY() - 29; y < BossPostY() + 47; ++y) {
       for (int x = PlayfieldCenterX - 29; x < PlayfieldCenterX + 29; ++x) {
         const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width_ + x];
         other += p != 0 && p != brush && p != pen;
@@ -274,7 +274,7 @@ TEST_F(EntranceTest, SlashesCrossTheFigureCentreWithoutTheDrop) {
     ASSERT_EQ(a.hp, 870);
 
     const int cx = PlayfieldCenterX + c.dx;
-    const int cy = PostY() + c.dy;
+    const int cy = BossPostY() + c.dy;
     auto end = [&](int rho, int degrees) {
       const double t = (870 + degrees) * 0.017453277777777776;
       return gdi::Point{cx + static_cast<int>(rho * std::cos(t)),
@@ -294,7 +294,7 @@ TEST_F(EntranceTest, SlashesCrossTheFigureCentreWithoutTheDrop) {
     gdi::SelectObject(BackBuffer, old);
     gdi::DeleteObject(pen);
     if (c.torsoImage) {
-      gdi::BitBlt(BackBuffer, PlayfieldCenterX - 29, PostY() - 29, 58, 76, SpriteSheet[17], 0, 0,
+      gdi::BitBlt(BackBuffer, PlayfieldCenterX - 29, BossPostY() - 29, 58, 76, SpriteSheet[17], 0, 0,
                   gdi::SrcPaint);
     }
     const auto expected = BackBufferPixels();

@@ -36,8 +36,8 @@ class PanelPathTest : public WaveTest, public testing::WithParamInterface<Kind> 
 
 TEST_P(PanelPathTest, SwingsToThePositiveSideTurnsAndLeavesTheWayItCame) {
   const Kind& k = GetParam();
-  const int startX = k.diver ? PlayfieldCenterX : Left();
-  const int startY = k.diver ? Top() : PlayfieldCenterY + 170;
+  const int startX = k.diver ? PlayfieldCenterX : PlayfieldLeft();
+  const int startY = k.diver ? PlayfieldTop() : PlayfieldCenterY + 170;
   Actor& a = Place(10, k.behavior, startX, startY);
   a.hp = 1;
   const int live = gdi::LiveObjectCount();
@@ -115,7 +115,7 @@ TEST_F(WaveTest, WaitingPanelIsNeitherMovedNorHit) {
 }
 
 TEST_F(WaveTest, DiverSwingingPastTheSideEdgeStays) {
-  Actor& a = Place(10, PanelDiver, PlayfieldCenterX + PlayfieldWidth / 2 + 60, Top());
+  Actor& a = Place(10, PanelDiver, PlayfieldCenterX + PlayfieldWidth / 2 + 60, PlayfieldTop());
   for (int i = 0; i < 40; ++i) Quiet(PanelDiver, a);
   EXPECT_EQ(a.behavior, PanelDiver);
 }
@@ -178,7 +178,7 @@ TEST_F(WaveTest, KillPaysPointsGaugeAndThrowsFlareAndShards) {
 }
 
 TEST_F(WaveTest, OneBoltAtMostAndRetriedWhileThePoolIsFull) {
-  Actor& a = Place(10, PanelDiver, PlayfieldCenterX, Top() + 100);
+  Actor& a = Place(10, PanelDiver, PlayfieldCenterX, PlayfieldTop() + 100);
   a.status = Initialized;
   a.vy = 10;
   a.scaleX = -1.0;
@@ -203,7 +203,7 @@ TEST_F(WaveTest, OneBoltAtMostAndRetriedWhileThePoolIsFull) {
       EXPECT_EQ(ActorPool[20].y, y);
     }
   }
-  EXPECT_EQ(Count(PanelBolt), 1);
+  EXPECT_EQ(CountActors(PanelBolt), 1);
   EXPECT_EQ(ActorPool[21].behavior, nullptr);
   EXPECT_EQ(a.counter2, 1);
 }
@@ -240,8 +240,8 @@ TEST_F(WaveTest, BoltAimsOnceWithTheTwoFactorsAndFliesOnThroughThePlayer) {
     PanelBolt(bolt);
     ++calls;
     if (bolt.behavior == nullptr) {
-      EXPECT_LT(before - 18, Left());
-      EXPECT_GE(before, Left());
+      EXPECT_LT(before - 18, PlayfieldLeft());
+      EXPECT_GE(before, PlayfieldLeft());
     }
   }
   EXPECT_EQ(bolt.behavior, nullptr);

@@ -35,6 +35,20 @@ bool World::PaintAt(std::uint32_t tick) {
   return PaintGame(tick);
 }
 
+std::vector<std::uint32_t> ReadBackBuffer(gdi::Window screen, int width, int height) {
+  gdi::Dc dc = gdi::GetDC(screen);
+  gdi::BitBlt(dc, 0, 0, width, height, BackBuffer, 0, 0, gdi::SrcCopy);
+  gdi::ReleaseDC(screen, dc);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  gdi::ReadScreen(screen, pixels.data());
+  return pixels;
+}
+
+void ClearBackBuffer(int width, int height) {
+  const gdi::Rect all = {0, 0, width, height};
+  gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
+}
+
 std::vector<std::uint32_t> World::Screen() const {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
   gdi::ReadScreen(screen_, pixels.data());

@@ -14,6 +14,18 @@
 #include "game/frame.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
+#include "support/records.h"
+
+// The whole back buffer as 0x00RRGGBB, row-major: copied onto the screen and read back, since the
+// drawing layer reads only screens. Behaviours draw there; a frame presents only the playfield.
+std::vector<std::uint32_t> ReadBackBuffer(gdi::Window screen, int width, int height);
+
+// Black over the whole back buffer.
+void ClearBackBuffer(int width, int height);
+
+constexpr std::uint32_t Rgb32(int r, int g, int b) {
+  return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+}
 
 class World : public ::testing::Test {
  protected:
@@ -38,6 +50,12 @@ class World : public ::testing::Test {
   // The whole screen as 0x00RRGGBB, row-major.
   std::vector<std::uint32_t> Screen() const;
   std::uint32_t ScreenPixel(int x, int y) const;
+
+  std::vector<std::uint32_t> BackBufferPixels() const { return ReadBackBuffer(screen_, width_, height_); }
+  std::uint32_t BackBufferPixel(int x, int y) const {
+    return BackBufferPixels()[static_cast<std::size_t>(y) * width_ + x];
+  }
+  void ClearBackBuffer() const { ::ClearBackBuffer(width_, height_); }
 
   int width_;
   int height_;

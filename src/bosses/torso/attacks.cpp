@@ -53,7 +53,7 @@ void LaunchAttacks(Actor& boss) {
     }
   }
   // Drawn even when the lock-on has just launched, so the sequence of draws stays the same.
-  if ((Random() & 31) == 31 && !AttackUnderWay() && boss.counter0 == ArmsAtRest) {
+  if ((Random() & 31) == 31 && !AttackUnderWay() && TorsoFields(boss).armAngle == ArmsAtRest) {
     if (Actor* hawk = SpawnActor(SwoopHawk)) {
       hawk->x = boss.x;
       hawk->y = boss.y + 40;
@@ -63,7 +63,7 @@ void LaunchAttacks(Actor& boss) {
 }
 
 void TurnArms(Actor& boss, const ThumbTips& tips) {
-  std::uint16_t a = boss.counter0;
+  std::uint16_t a = TorsoFields(boss).armAngle;
   if ((BossFlags & SweepUnderWay) && !(BossFlags & SweepReturning)) {
     a = static_cast<std::uint16_t>(a - 5);
     // Below zero the unsigned angle wraps; it is folded back so that 0 is followed by 349.
@@ -72,15 +72,15 @@ void TurnArms(Actor& boss, const ThumbTips& tips) {
       a = 240;
       BossFlags = static_cast<std::uint16_t>(BossFlags | SweepReturning);
     }
-    boss.counter0 = a;
+    TorsoFields(boss).armAngle = a;
     FireSweepPair(a, tips);
     return;
   }
   a = static_cast<std::uint16_t>(a + 17);
   if (a >= 360) a = static_cast<std::uint16_t>(a % 360);
-  boss.counter0 = a;
+  TorsoFields(boss).armAngle = a;
   if (a > 99 && a < 141) {
-    boss.counter0 = ArmsAtRest;
+    TorsoFields(boss).armAngle = ArmsAtRest;
     BossFlags = static_cast<std::uint16_t>(BossFlags & ~(SweepUnderWay | SweepReturning));
   } else if (BossFlags & SweepReturning) {
     FireSweepPair(a, tips);
@@ -102,11 +102,10 @@ void FireLockOnVolley(const Actor& boss, const ThumbTips& tips) {
 }
 
 void LockOnReticle(Bullet& b) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.halfWidth = 40;
     b.halfHeight = 40;
     b.phase = ReticleLife;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   const Actor* boss = FindActor(TorsoBoss);
   if (boss == nullptr) {

@@ -1,19 +1,30 @@
 #include <cmath>
 #include <cstdint>
 
+#include "actors/combat.h"
 #include "actors/names.h"
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "bosses/torso/torso.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(SwoopHawk);
 
 namespace {
 
-// counter2 stage bits.
+// What the hawk keeps in the shared record's generic fields.
+struct HawkFields {
+  std::uint16_t& heading;    // counter0: degrees, 0 pointing right, growing clockwise
+  std::uint16_t& age;        // counter1: frames lived; its colour blinks with it
+  std::uint16_t& stage;      // counter2: the stage bits below
+  std::uint8_t& diveSpeed;   // phase: pixels a frame along the heading while diving
+  explicit HawkFields(Actor& h)
+      : heading(h.counter0), age(h.counter1), stage(h.counter2), diveSpeed(h.phase) {}
+};
+
+// Stage bits.
 constexpr std::uint16_t Grown = 0x01;
 constexpr std::uint16_t Spun = 0x02;
 constexpr std::uint16_t Diving = 0x04;
@@ -36,14 +47,15 @@ constexpr Vertex Figure[5][3] = {
     {{166, 12.37}, {114.2, 21.93}, {153.4, 6.71}},
 };
 
-void DrawHawk(const Actor& h) {
+void DrawHawk(Actor& h) {
+  HawkFields hawk(h);
   const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, gdi::PaletteIndex(131)));
   const ScopedObject brush(BackBuffer,
-                           gdi::CreateSolidBrush(gdi::PaletteIndex((h.counter1 & 1) ? 96 : 47)));
+                           gdi::CreateSolidBrush(gdi::PaletteIndex((hawk.age & 1) ? 96 : 47)));
   for (const auto& triangle : Figure) {
     gdi::Point points[3];
     for (int i = 0; i < 3; ++i) {
-      const double theta = (h.counter0 + triangle[i].offset) * DegToRad;
+      const double theta = (hawk.heading + triangle[i].offset) * DegToRad;
       points[i].x = h.x + TruncToInt(std::cos(theta) * (triangle[i].radius * h.scaleX));
       points[i].y = h.y + TruncToInt(std::sin(theta) * (triangle[i].radius * h.scaleY));
     }
@@ -51,82 +63,78 @@ void DrawHawk(const Actor& h) {
   }
 }
 
-void Turn(Actor& h, int degrees) { h.counter0 = static_cast<std::uint16_t>(h.counter0 + degrees); }
+void Turn(Actor& h, int degrees) {
+  HawkFields hawk(h);
+  hawk.heading = static_cast<std::uint16_t>(hawk.heading + degrees);
+}
 
 }  // namespace
 
 void SwoopHawk(Actor& h) {
-  if (!(h.status & Initialized)) {
+  HawkFields hawk(h);
+  if (FirstCall(h)) {
     h.scaleX = 0.1;
     h.scaleY = 0.1;
     h.attrs = static_cast<std::uint8_t>(h.attrs | ContactHazard);
     h.halfWidth = 20;
     h.halfHeight = 20;
-    h.status = static_cast<std::uint8_t>(h.status | Initialized);
   }
 
   DrawHawk(h);
 
-  if (h.counter2 == 0) {
+  if (hawk.stage == 0) {
     h.scaleX += 0.05;
     h.scaleY += 0.05;
     if (h.scaleX > 1.5) {
-      h.counter2 = static_cast<std::uint16_t>(h.counter2 | Grown);
+      hawk.stage = static_cast<std::uint16_t>(hawk.stage | Grown);
       h.scaleX = 1.5;
       h.scaleY = 1.5;
     }
   }
 
-  const std::uint16_t stage = h.counter2;
+  const std::uint16_t stage = hawk.stage;
   if (stage == 0) {
     h.y -= 2;
     Turn(h, 30);
   } else if ((stage & Grown) && !(stage & Spun)) {
     Turn(h, 30);
-    if (h.counter0 >= 90) h.counter2 = static_cast<std::uint16_t>(h.counter2 | Spun);
+    if (hawk.heading >= 90) hawk.stage = static_cast<std::uint16_t>(hawk.stage | Spun);
   } else if ((stage & Spun) && !(stage & Reared)) {
     Turn(h, 30);
-    if (h.counter0 >= 80 && h.counter0 <= 110) {
+    if (hawk.heading >= 80 && hawk.heading <= 110) {
       h.vy = -12;
-      h.counter0 = 90;
-      h.counter2 = static_cast<std::uint16_t>(h.counter2 | Reared);
+      hawk.heading = 90;
+      hawk.stage = static_cast<std::uint16_t>(hawk.stage | Reared);
     }
   }
   // Also folds back a heading that the dive turned below zero (2 - 5 wraps to 65533, then 13).
-  if (h.counter0 >= 360) h.counter0 = static_cast<std::uint16_t>(h.counter0 % 360);
+  if (hawk.heading >= 360) hawk.heading = static_cast<std::uint16_t>(hawk.heading % 360);
 
-  h.counter1 = static_cast<std::uint16_t>(h.counter1 + 1);
+  hawk.age = static_cast<std::uint16_t>(hawk.age + 1);
 
-  if ((h.counter2 & Reared) && !(h.counter2 & Diving)) {
+  if ((hawk.stage & Reared) && !(hawk.stage & Diving)) {
     h.scaleY -= 0.1;
     h.vy += 1;
-    if (h.vy >= 0) h.counter2 = static_cast<std::uint16_t>(h.counter2 | Diving);
+    if (h.vy >= 0) hawk.stage = static_cast<std::uint16_t>(hawk.stage | Diving);
   }
 
-  if (h.counter2 & Diving) {
+  if (hawk.stage & Diving) {
     h.scaleY += 0.05;
     if (h.scaleY >= 2.0) h.scaleY = 2.0;
     // The turn compares plain numbers, without going round 360: it may take the long way.
     if (const Actor* player = FindActor(PlayerAngel)) {
       const int target = HeadingToward(h.x, h.y, player->x, player->y);
-      if (h.counter0 < target) Turn(h, 5);
-      if (h.counter0 > target) Turn(h, -5);
+      if (hawk.heading < target) Turn(h, 5);
+      if (hawk.heading > target) Turn(h, -5);
     }
-    const double r = h.counter0 * DegToRad;
-    h.vx = TruncToInt(h.phase * std::cos(r));
-    h.vy = TruncToInt(h.phase * std::sin(r));
-    if (h.phase < TopDiveSpeed) h.phase = static_cast<std::uint8_t>(h.phase + 1);
+    const double r = hawk.heading * DegToRad;
+    h.vx = TruncToInt(hawk.diveSpeed * std::cos(r));
+    h.vy = TruncToInt(hawk.diveSpeed * std::sin(r));
+    if (hawk.diveSpeed < TopDiveSpeed) hawk.diveSpeed = static_cast<std::uint8_t>(hawk.diveSpeed + 1);
   }
 
   h.x += h.vx;
   h.y += h.vy;
 
-  const int halfW = PlayfieldWidth / 2;
-  const int halfH = PlayfieldHeight / 2;
-  if (h.x > PlayfieldCenterX + halfW + OffscreenMargin ||
-      h.x < PlayfieldCenterX - halfW - OffscreenMargin ||
-      h.y > PlayfieldCenterY + halfH + OffscreenMargin ||
-      h.y < PlayfieldCenterY - halfH - OffscreenMargin) {
-    ClearActor(h);
-  }
+  if (OutsidePlayfield(h.x, h.y, OffscreenMargin)) ClearActor(h);
 }

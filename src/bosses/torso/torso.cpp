@@ -89,7 +89,7 @@ void Die(Actor& boss) {
   BossFlags = 0;
   BossScratchB = 0;
   BossScratchA = 0;
-  boss.param = 30;
+  TorsoFields(boss).dyingTime = 30;
   boss.behavior = TorsoBossDying;
   boss.vx /= 2;
   boss.vy /= 2;
@@ -107,12 +107,13 @@ bool TakeHits(Actor& boss) {
 }
 
 void Drift(Actor& boss) {
-  if (boss.counter1 > 10) {
+  TorsoFields torso(boss);
+  if (torso.driftTime > 10) {
     boss.vx = RandomSignedStep(7);
     boss.vy = RandomSignedStep(7);
-    boss.counter1 = 0;
+    torso.driftTime = 0;
   }
-  boss.counter1 = static_cast<std::uint16_t>(boss.counter1 + 1);
+  torso.driftTime = static_cast<std::uint16_t>(torso.driftTime + 1);
 }
 
 void Move(Actor& boss) {
@@ -128,7 +129,7 @@ void Move(Actor& boss) {
 
 }  // namespace
 
-ThumbTips DrawTorso(const Actor& boss) {
+ThumbTips DrawTorso(Actor& boss) {
   gdi::BitBlt(BackBuffer, boss.x - 29, boss.y - 29, 58, 76, SpriteSheet[TorsoSheet], 58, 0,
               gdi::SrcAnd);
   gdi::BitBlt(BackBuffer, boss.x - 29, boss.y - 29, 58, 76, SpriteSheet[TorsoSheet], 0, 0,
@@ -139,7 +140,7 @@ ThumbTips DrawTorso(const Actor& boss) {
                      gdi::CreatePen(gdi::PsSolid, 6, gdi::PaletteIndex(183)),
                      gdi::CreatePen(gdi::PsSolid, 2, gdi::PaletteIndex(183))};
   const gdi::Obj previous = gdi::SelectObject(BackBuffer, pens.joint);
-  const int a = boss.counter0;
+  const int a = TorsoFields(boss).armAngle;
   ThumbTips tips;
   tips.left = DrawArm({boss.x - 40, boss.y}, a, false, pens);
   DrawHandGlow(boss, tips.left, -47);
@@ -155,13 +156,12 @@ ThumbTips DrawTorso(const Actor& boss) {
 
 void TorsoBoss(Actor& a) {
   if (BossEntered == 0) return;
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 20;
     a.halfHeight = 20;
-    a.counter0 = ArmsAtRest;
+    TorsoFields(a).armAngle = ArmsAtRest;
     a.attrs = static_cast<std::uint8_t>(a.attrs | HomingTarget);
     a.hp = 40;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   Drift(a);
   Move(a);
@@ -173,20 +173,21 @@ void TorsoBoss(Actor& a) {
 }
 
 void TorsoBossDying(Actor& a) {
+  TorsoFields torso(a);
   const int jx = JitterTable[Random() & 15];
   const int jy = JitterTable[Random() & 15];
   int flail = Random() & 127;
   flail += Random() & 127;
   flail += Random() & 127;
-  a.counter0 = static_cast<std::uint16_t>(flail);
+  torso.armAngle = static_cast<std::uint16_t>(flail);
   DrawTorso(a);
   a.x += a.vx;
   a.y += a.vy;
-  a.param = static_cast<std::uint16_t>(a.param - 1);
-  if (a.param & 1) {
+  torso.dyingTime = static_cast<std::uint16_t>(torso.dyingTime - 1);
+  if (torso.dyingTime & 1) {
     SpawnAt(FlareMedium, a.x + 4 * jx, a.y + 4 * jy);
   }
-  if (a.param == 5) {
+  if (torso.dyingTime == 5) {
     SpawnAt(FlareBig, a.x, a.y);
     ClearActor(a);
   }

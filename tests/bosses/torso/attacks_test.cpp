@@ -113,7 +113,7 @@ TEST_F(TorsoAttacks, LaunchRules) {
     std::uint16_t flagsBefore;
     int angle;
     bool fullBullets, fullActors;
-    std::uint16_t wantFlags;  // after step 8, before the arms turn (see below)
+    std::uint16_t wantFlags;  // after the launches, before the arms turn (see below)
     int reticles, hawks;
   };
   const Case cases[] = {
@@ -371,7 +371,7 @@ TEST_F(LockOn, CrosshairShrinksOverEachEightFramesAndItsTetherBlinks) {
     r->phase = static_cast<std::uint8_t>(phase);
     FrameParity = static_cast<std::uint8_t>(parity);
     LockOnReticle(*r);
-    const auto pixels = BackPixels();
+    const auto pixels = BackBufferPixels();
     Lit lit;
     for (int py = 0; py < height_; ++py) {
       for (int px = 0; px < width_; ++px) {

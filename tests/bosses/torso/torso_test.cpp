@@ -18,7 +18,7 @@ TEST_F(TorsoBody, DormantBossIsInvisibleMotionlessAndUnhittable) {
   boss.vy = -3;
   boss.counter1 = 20;
   Actor& shot = PlaceShot(boss.x, boss.y, 20);
-  const auto before = BackPixels();
+  const auto before = BackBufferPixels();
   for (int i = 0; i < 30; ++i) CallBoss(boss, i & 1, 123);
 
   EXPECT_EQ(boss.x, 512);
@@ -28,7 +28,7 @@ TEST_F(TorsoBody, DormantBossIsInvisibleMotionlessAndUnhittable) {
   EXPECT_EQ(boss.hp, 40);
   EXPECT_EQ(shot.tag, 20);
   EXPECT_EQ(Score, 0);
-  EXPECT_EQ(BackPixels(), before);
+  EXPECT_EQ(BackBufferPixels(), before);
   SeedRandom(123);
   const int expected = Random();
   SeedRandom(123);
@@ -378,13 +378,13 @@ TEST_F(TorsoBody, HandGlowsSitOnTheThumbTipsOrOnTheChestOnceLocked) {
                 gdi::SrcPaint);
     gdi::BitBlt(BackBuffer, c.right.x, c.right.y, 64, 64, SpriteSheet[18], rightSource, 0,
                 gdi::SrcPaint);
-    const auto expected = BackPixels();
+    const auto expected = BackBufferPixels();
     clear();
     draw(0);
-    const auto plain = BackPixels();
+    const auto plain = BackBufferPixels();
     clear();
     draw(c.flags);
-    const auto glowing = BackPixels();
+    const auto glowing = BackBufferPixels();
     int differ = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differ += glowing[i] != expected[i];
     EXPECT_EQ(differ, 0);

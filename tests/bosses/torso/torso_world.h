@@ -63,24 +63,6 @@ class TorsoWorld : public World {
     return *a;
   }
 
-  static std::vector<Actor*> ActorsRunning(ActorBehavior kind) {
-    std::vector<Actor*> found;
-    for (Actor& a : ActorPool)
-      if (a.behavior == kind) found.push_back(&a);
-    return found;
-  }
-
-  static std::vector<Bullet*> BulletsRunning(BulletBehavior kind) {
-    std::vector<Bullet*> found;
-    for (Bullet& b : BulletPool)
-      if (b.behavior == kind) found.push_back(&b);
-    return found;
-  }
-
-  static void ClearBulletsRunning(BulletBehavior kind) {
-    for (Bullet* b : BulletsRunning(kind)) ClearBullet(*b);
-  }
-
   // One call of the boss on a frame of the given parity with the generator reseeded, as a frame
   // would do it.
   static void CallBoss(Actor& boss, int parity, std::uint32_t seed = 77) {
@@ -98,16 +80,5 @@ class TorsoWorld : public World {
       const bool second = (Random() & 31) == 31;
       if (first == lockOn && second == hawk) return s;
     }
-  }
-
-  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
-  std::vector<std::uint32_t> BackPixels() {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    return Screen();
-  }
-  std::uint32_t BackPixel(int x, int y) {
-    return BackPixels()[static_cast<std::size_t>(y) * width_ + x];
   }
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "actors/combat.h"
 #include "actors/pools.h"
 #include "actors/records.h"
 #include "display/display.h"
@@ -35,20 +36,9 @@ class BackBufferProbe {
     previousPalette_ = nullptr;
   }
 
-  void Clear() const {
-    gdi::Rect all{0, 0, width_, height_};
-    gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
-  }
+  void Clear() const { ClearBackBuffer(width_, height_); }
 
-  // The whole back buffer as 0x00RRGGBB, copied onto the screen stand-in and read back.
-  std::vector<std::uint32_t> Pixels() const {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-    gdi::ReadScreen(screen_, pixels.data());
-    return pixels;
-  }
+  std::vector<std::uint32_t> Pixels() const { return ReadBackBuffer(screen_, width_, height_); }
 
   std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * width_ + x];
@@ -98,10 +88,6 @@ class BackBufferProbe {
   int height_;
 };
 
-constexpr std::uint32_t Rgb32(int r, int g, int b) {
-  return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
-}
-
 // Calls a behaviour once and checks that it left no drawing object alive.
 template <typename Record>
 void RunOnce(Record& r) {
@@ -119,10 +105,10 @@ class DrawingWorld : public World {
     // The playfield is known once the world has been set up, not at construction.
     cx_ = PlayfieldCenterX;
     cy_ = PlayfieldCenterY;
-    left_ = PlayfieldCenterX - PlayfieldWidth / 2;
-    right_ = PlayfieldCenterX + PlayfieldWidth / 2;
-    top_ = PlayfieldCenterY - PlayfieldHeight / 2;
-    bottom_ = PlayfieldCenterY + PlayfieldHeight / 2;
+    left_ = PlayfieldLeft();
+    right_ = PlayfieldRight();
+    top_ = PlayfieldTop();
+    bottom_ = PlayfieldBottom();
     probe_ = std::make_unique<BackBufferProbe>(screen_, width_, height_);
     probe_->PrepareLikeAFrame();
     probe_->Clear();
@@ -134,10 +120,8 @@ class DrawingWorld : public World {
   }
 
   Actor& Spawn(ActorBehavior behavior, int x, int y) {
-    Actor* a = SpawnActor(behavior);
+    Actor* a = SpawnAt(behavior, x, y);
     EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
     return *a;
   }
 
