@@ -140,13 +140,12 @@ void Attack(Actor& a) {
 void BoundFigureA(Actor& a) {
   if (BossEntered == 0) return;
   BoundPairFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 45;
     a.halfHeight = 80;
     f.sweepAngle = 30;
     f.reachFactor = SweepReachTable[Random() & 7];
     a.attrs = HomingTarget;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   BobDown(a, PairAmplitude);
   WanderStep(a);

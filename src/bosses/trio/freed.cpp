@@ -75,7 +75,6 @@ void Setup(Actor& a) {
   a.halfHeight = 50;
   a.attrs = HomingTarget;
   a.hp = HitPoints;
-  a.status = static_cast<std::uint8_t>(a.status | Initialized);
 }
 
 void Die(Actor& a, const Death& death) {
@@ -159,7 +158,7 @@ void SprayStep(Actor& a) {
 
 void BoundFigureB(Actor& a) {
   LanceFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     Setup(a);
     f.pause = 30;
     FigureFields(a).bobIndex = 0;
@@ -200,7 +199,7 @@ void BoundFigureC(Actor& a) {
     BossScratchB = BothFree;
     return;
   }
-  if (!(a.status & Initialized)) Setup(a);
+  if (FirstCall(a)) Setup(a);
   // It holds still while spraying.
   if (f.sprayLeft == 0) BobDown(a, 1);
   DrawRightFigure(a);

@@ -8,7 +8,7 @@
 #include "bosses/trio/trio.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(HomingDart);
@@ -86,13 +86,12 @@ void HomingDart(Actor& a) {
     return;
   }
   DartFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     f.straightLeft = DartStraightFrames;
     a.halfWidth = 20;
     a.halfHeight = 20;
     a.tag = DartDamage;
     a.attrs = static_cast<std::uint8_t>(a.attrs | ShotHazardOnce);
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   // Straight up is 0. The field holds the signed heading's 16-bit pattern, so it is read back as
   // signed: read unsigned, a negative heading would come out 65536 mod 360 = 16 degrees off.
@@ -130,12 +129,11 @@ void FlamePillar(Actor& a) {
     return;
   }
   PillarFields f(a);
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     f.stretchX = 3.0;
     f.stretchY = 2.0;
     a.tag = PillarDamage;
     a.attrs = static_cast<std::uint8_t>(a.attrs | ShotHazard);
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   a.halfWidth = a.halfHeight = TruncToInt(10 * f.stretchY);
   if (f.framesDrawn >= PillarFrames) {
