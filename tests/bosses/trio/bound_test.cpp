@@ -26,7 +26,7 @@ TEST_F(BoundPair, DormantPairIsInvisibleMotionlessUnhittableAndDrawsNoNumbers) {
   a.counter1 = 20;
   a.counter2 = 10;
   Actor& shot = PlaceShot(a.x, a.y);
-  const auto before = BackPixels();
+  const auto before = BackBufferPixels();
   for (int i = 0; i < 40; ++i) Call(a, 300 + i);
 
   EXPECT_EQ(a.x, 512);
@@ -37,7 +37,7 @@ TEST_F(BoundPair, DormantPairIsInvisibleMotionlessUnhittableAndDrawsNoNumbers) {
   EXPECT_EQ(a.counter2, 10);
   EXPECT_EQ(shot.tag, 20);
   EXPECT_EQ(Score, 0);
-  EXPECT_EQ(BackPixels(), before);
+  EXPECT_EQ(BackBufferPixels(), before);
   Call(a, 123);
   const std::uint32_t state = RandomState;
   EXPECT_EQ(state, StateAfter(123, 0)) << "a dormant pair draws no random numbers";
@@ -236,7 +236,7 @@ std::vector<SweepStep> RunSweep(Actor& a) {
     const int p = a.param;
     const double r = a.scaleX;
     TrioWorld::Call(a, 900u + static_cast<std::uint32_t>(guard));
-    const auto pillars = TrioWorld::ActorsRunning(FlamePillar);
+    const auto pillars = ActorsRunning(FlamePillar);
     EXPECT_LE(pillars.size(), 1u);
     SweepStep s{clock, p, r, a.word0, a.word1, !pillars.empty(), 0, 0, 0};
     if (s.pillar) {
@@ -244,7 +244,7 @@ std::vector<SweepStep> RunSweep(Actor& a) {
       s.pillarY = pillars[0]->y;
       s.pillarPhase = pillars[0]->phase;
     }
-    TrioWorld::ClearActorsRunning(FlamePillar);
+    ClearActorsRunning(FlamePillar);
     steps.push_back(s);
     if (a.param == 0) break;
   }
@@ -372,12 +372,12 @@ TEST_F(BoundPair, SweepBlobAndWedgeTakeTheFrameParityColour) {
     a.param = static_cast<std::uint16_t>(c.p);
     a.scaleX = 200.0;
     a.scaleY = 1.0;
-    BlackBackBuffer();
+    ClearBackBuffer();
     const int live = gdi::LiveObjectCount();
     Call(a, 31);
     EXPECT_EQ(gdi::LiveObjectCount(), live) << "pen and brush deleted";
-    EXPECT_EQ(BackPixel(512, 300), c.colour) << "the blob at the centre";
-    EXPECT_EQ(BackPixel(c.px, c.py), c.wedge ? c.colour : 0u);
+    EXPECT_EQ(BackBufferPixel(512, 300), c.colour) << "the blob at the centre";
+    EXPECT_EQ(BackBufferPixel(c.px, c.py), c.wedge ? c.colour : 0u);
   }
 }
 

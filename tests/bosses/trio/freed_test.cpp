@@ -54,12 +54,12 @@ TEST_F(FreedPair, RightFigureWaitsUnseenAndUnhittableWhileThePairIsBound) {
   c.vx = 4;
   c.counter1 = 20;
   Actor& shot = PlaceShot(512, 234);
-  const auto before = BackPixels();
+  const auto before = BackBufferPixels();
   for (int i = 0; i < 200; ++i) Call(c, 5u + static_cast<std::uint32_t>(i));
   Call(c, 3);
   const std::uint32_t state = RandomState;
   EXPECT_EQ(state, StateAfter(3, 0));
-  EXPECT_EQ(BackPixels(), before);
+  EXPECT_EQ(BackBufferPixels(), before);
   EXPECT_EQ(c.x, 512);
   EXPECT_EQ(c.y, 234);
   EXPECT_EQ(c.hp, 100);
@@ -199,24 +199,24 @@ TEST_F(FreedPair, LanceWedgeNarrowsAndDimsFromFrameToFrame) {
   BossScratchB = 2;
   PlacePlayer(450, 700);  // straight down
   Actor& b = ReadyFigure(BoundFigureB, 450, 234);
-  BlackBackBuffer();
+  ClearBackBuffer();
   const int live = gdi::LiveObjectCount();
   Call(b, LanceSeed());
   EXPECT_EQ(gdi::LiveObjectCount(), live);
   // First frame: from the hand at (460, 224) to a blunt end 120 wide across the figure's centre,
   // drawn over the figure.
-  EXPECT_EQ(BackPixel(455, 232), 0x00FAFAu);
-  EXPECT_EQ(BackPixel(400, 233), 0x00FAFAu);
-  EXPECT_EQ(BackPixel(500, 233), 0x00FAFAu);
-  EXPECT_EQ(BackPixel(385, 233), 0u);
+  EXPECT_EQ(BackBufferPixel(455, 232), 0x00FAFAu);
+  EXPECT_EQ(BackBufferPixel(400, 233), 0x00FAFAu);
+  EXPECT_EQ(BackBufferPixel(500, 233), 0x00FAFAu);
+  EXPECT_EQ(BackBufferPixel(385, 233), 0u);
   for (int i = 0; i < 9; ++i) Call(b, 7);
   // Eleventh frame (10 left): the tip 199 below, the blunt end 60 wide, v = 150.
-  BlackBackBuffer();
+  ClearBackBuffer();
   Call(b, 7);
   ASSERT_EQ(b.counter2, 9);
-  EXPECT_EQ(BackPixel(450, 234 + 150), 0x009696u);
-  EXPECT_EQ(BackPixel(450 + 25, 234 + 178), 0x009696u);
-  EXPECT_EQ(BackPixel(450 + 35, 234 + 178), 0u);
+  EXPECT_EQ(BackBufferPixel(450, 234 + 150), 0x009696u);
+  EXPECT_EQ(BackBufferPixel(450 + 25, 234 + 178), 0x009696u);
+  EXPECT_EQ(BackBufferPixel(450 + 35, 234 + 178), 0u);
 }
 
 TEST_F(FreedPair, NoLanceStartsWhileTheRightFigureSprays) {
@@ -314,15 +314,15 @@ TEST_F(FreedPair, MuzzleFlashBlinksRedOnOddFrames) {
   PlacePlayer(512, 600);
   Actor& c = ReadyFigure(BoundFigureC, 512, 234);
   const int live = gdi::LiveObjectCount();
-  BlackBackBuffer();
+  ClearBackBuffer();
   Call(c, SpraySeed());
-  EXPECT_NE(BackPixel(492, 224), 0xFF0000u) << "counter 100: no flash";
+  EXPECT_NE(BackBufferPixel(492, 224), 0xFF0000u) << "counter 100: no flash";
   for (int frame = 2; frame <= 6; ++frame) {
     SCOPED_TRACE(frame);
-    BlackBackBuffer();
+    ClearBackBuffer();
     const bool odd = c.counter2 & 1;
     Call(c, 9);
-    EXPECT_EQ(BackPixel(492, 224) == 0xFF0000u, odd);
+    EXPECT_EQ(BackBufferPixel(492, 224) == 0xFF0000u, odd);
     EXPECT_EQ(gdi::LiveObjectCount(), live);
   }
 }

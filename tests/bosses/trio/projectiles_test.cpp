@@ -36,9 +36,9 @@ class Dart : public TrioWorld {
 TEST_F(Dart, WaitsOutItsDelayUnarmedThenRisesStraightForEightFrames) {
   PlacePlayer(700, 600);
   Actor& d = Launch(512, 400, 0, -4, 3);
-  const auto before = BackPixels();
+  const auto before = BackBufferPixels();
   for (int i = 0; i < 3; ++i) Call(d);
-  EXPECT_EQ(BackPixels(), before) << "not drawn while waiting";
+  EXPECT_EQ(BackBufferPixels(), before) << "not drawn while waiting";
   EXPECT_EQ(d.attrs, 0) << "harmless while waiting";
   EXPECT_EQ(d.y, 400);
   for (int i = 1; i <= 8; ++i) {
@@ -154,13 +154,13 @@ TEST_F(Dart, HeadingIsSignedAndDrawsTheDartPointingAlongItsFlight) {
     Actor& d = Launch(512, 300, c.vx, c.vy);
     d.counter2 = 8;
     d.status = Initialized;  // straight flight: the velocity stays as given
-    BlackBackBuffer();
+    ClearBackBuffer();
     Call(d);
     EXPECT_EQ(d.counter0, static_cast<std::uint16_t>(c.heading)) << "the signed value's 16 bits";
-    const auto drawn = BackPixels();
+    const auto drawn = BackBufferPixels();
 
     const auto drawReference = [&](int h) {
-      BlackBackBuffer();
+      ClearBackBuffer();
       gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, gdi::Rgb(250, 250, 250));
       gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(250, 250, 250));
       gdi::Obj oldPen = gdi::SelectObject(BackBuffer, pen);
@@ -171,7 +171,7 @@ TEST_F(Dart, HeadingIsSignedAndDrawsTheDartPointingAlongItsFlight) {
       gdi::SelectObject(BackBuffer, oldBrush);
       gdi::DeleteObject(pen);
       gdi::DeleteObject(brush);
-      return BackPixels();
+      return BackBufferPixels();
     };
     EXPECT_EQ(drawn, drawReference(c.heading));
     if (c.heading < 0) {
@@ -218,17 +218,17 @@ class Pillar : public TrioWorld {};
 TEST_F(Pillar, WaitsItsDelayThenBurnsElevenDrawnFramesWithAShrinkingBox) {
   Actor& p = Spawn(FlamePillar, 512, 400);
   p.phase = 5;
-  BlackBackBuffer();
+  ClearBackBuffer();
   for (int i = 0; i < 5; ++i) Call(p);
   EXPECT_EQ(p.attrs, 0);
   EXPECT_EQ(p.halfWidth, 0);
-  EXPECT_EQ(BackPixels(), std::vector<std::uint32_t>(BackPixels().size(), 0u)) << "not drawn while waiting";
+  EXPECT_EQ(BackBufferPixels(), std::vector<std::uint32_t>(BackBufferPixels().size(), 0u)) << "not drawn while waiting";
 
   const int halves[11] = {20, 30, 45, 40, 35, 30, 25, 20, 15, 10, 5};
   double sx = 3.0, sy = 2.0;
   for (int n = 1; n <= 11; ++n) {
     SCOPED_TRACE(n);
-    BlackBackBuffer();
+    ClearBackBuffer();
     Call(p);
     ASSERT_EQ(p.behavior, FlamePillar);
     EXPECT_EQ(p.attrs, ShotHazard);
@@ -241,7 +241,7 @@ TEST_F(Pillar, WaitsItsDelayThenBurnsElevenDrawnFramesWithAShrinkingBox) {
     const int top = TruncToInt(400 - 38 * sy) + 20;
     const int right = left + TruncToInt(16 * sx);
     const int bottom = top + TruncToInt(38 * sy);
-    const auto pixels = BackPixels();
+    const auto pixels = BackBufferPixels();
     int litTop = 10000, litBottom = -1, lit = 0;
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
@@ -276,9 +276,9 @@ TEST_F(Pillar, AlternatesItsTwoFlamePictures) {
     p.scaleX = 3.0;
     p.scaleY = 2.0;
     p.counter0 = static_cast<std::uint16_t>(n - 1);
-    BlackBackBuffer();
+    ClearBackBuffer();
     Call(p);
-    frames.push_back(BackPixels());
+    frames.push_back(BackBufferPixels());
   }
   EXPECT_NE(frames[0], frames[1]) << "the same stretch, another picture";
 }

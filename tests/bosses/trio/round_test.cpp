@@ -13,6 +13,7 @@
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 #include "render/run.h"
+#include "support/records.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ Figure Look(ActorBehavior kind) {
     f = {true, static_cast<int>(a - ActorPool), a->x, a->y, a->hp, a->counter2, a->status, a->attrs};
   }
   return f;
-}
-
-int Count(ActorBehavior kind) {
-  return static_cast<int>(std::count_if(std::begin(ActorPool), std::end(ActorPool),
-                                        [&](const Actor& a) { return a.behavior == kind; }));
 }
 
 struct Seen {
@@ -75,10 +71,8 @@ TEST_P(TrioRound, FromWindowCreationThroughTheBreakToTheChangeIntoRoundFour) {
     if (!change && BossRound != 3) change = frame;
     seen.push_back({frame, BossRound, BossEntered, BossScratchB, BossAbsentFrames, Score, ChainLevel,
                     Look(BoundFigureA), Look(BoundFigureBreak), Look(BoundFigureB),
-                    Look(BoundFigureC), Count(BoundFigureBDying) > 0, Count(BoundFigureCDying) > 0,
-                    Count(HomingDart), Count(FlamePillar),
-                    static_cast<int>(std::count_if(std::begin(BulletPool), std::end(BulletPool),
-                                                   [](const Bullet& b) { return b.behavior == OrbShot; }))});
+                    Look(BoundFigureC), CountActors(BoundFigureBDying) > 0, CountActors(BoundFigureCDying) > 0,
+                    CountActors(HomingDart), CountActors(FlamePillar), CountBullets(OrbShot)});
     return !change || frame < *change + 5;
   });
   gdi::DestroyScreen(screen);

@@ -13,7 +13,12 @@
 #include "game/frame.h"
 #include "gdi/gdi.h"
 #include "player/angel.h"
+#include "support/records.h"
 #include "support/world.h"
+
+inline void ClearActorsRunning(ActorBehavior kind) {
+  for (Actor* a : ActorsRunning(kind)) ClearActor(*a);
+}
 
 class TrioWorld : public World {
  protected:
@@ -79,38 +84,11 @@ class TrioWorld : public World {
     return *a;
   }
 
-
  public:
-  // Fills every free actor slot (or bullet slot) with a record that does nothing.
-  static void FillActors() {
-    while (SpawnActor(IdleBehavior) != nullptr) {
-    }
-  }
+  // Frees the slots FillActors took, leaving the player shots placed.
   static void FreeFillers() {
     for (Actor& a : ActorPool)
       if (a.behavior == IdleBehavior && !(a.attrs & PlayerShot)) ClearActor(a);
-  }
-  static void IdleBullet(Bullet&) {}
-  static void FillBullets() {
-    while (SpawnBullet(IdleBullet) != nullptr) {
-    }
-  }
-
-  static std::vector<Actor*> ActorsRunning(ActorBehavior kind) {
-    std::vector<Actor*> found;
-    for (Actor& a : ActorPool)
-      if (a.behavior == kind) found.push_back(&a);
-    return found;
-  }
-  static int CountActors(ActorBehavior kind) { return static_cast<int>(ActorsRunning(kind).size()); }
-  static void ClearActorsRunning(ActorBehavior kind) {
-    for (Actor* a : ActorsRunning(kind)) ClearActor(*a);
-  }
-  static std::vector<Bullet*> BulletsRunning(BulletBehavior kind) {
-    std::vector<Bullet*> found;
-    for (Bullet& b : BulletPool)
-      if (b.behavior == kind) found.push_back(&b);
-    return found;
   }
 
   // One call of a record's behaviour with the generator reseeded, as a frame would do it.
@@ -131,22 +109,5 @@ class TrioWorld : public World {
     SeedRandom(seed);
     for (int i = 0; i < n; ++i) Random();
     return RandomState;
-  }
-
- protected:
-  // The back buffer's pixels (0x00RRGGBB), copied to the screen to read them.
-  std::vector<std::uint32_t> BackPixels() {
-    gdi::Dc dc = gdi::GetDC(screen_);
-    gdi::BitBlt(dc, 0, 0, width_, height_, BackBuffer, 0, 0, gdi::SrcCopy);
-    gdi::ReleaseDC(screen_, dc);
-    return Screen();
-  }
-  std::uint32_t BackPixel(int x, int y) {
-    return BackPixels()[static_cast<std::size_t>(y) * width_ + x];
-  }
-
- public:
-  static void BlackBackBuffer() {
-    gdi::BitBlt(BackBuffer, 0, 0, 4096, 4096, nullptr, 0, 0, gdi::Blackness);
   }
 };
