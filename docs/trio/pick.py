@@ -30,16 +30,20 @@ wake = first(lambda g, by, o: g["BossEntered"] == 1)
 def burning(by):
     return sum(1 for p in by.get("FlamePillar", []) if p["status"] & 2)
 
+def field(by, name, key):
+    record = one(by, name)
+    return record[key] if record else None
+
 darts = first(lambda g, by, o: len(by.get("HomingDart", [])) >= 4, wake)
-# The beam's far side, where the columns stand below the pair rather than off the top.
-sweep = first(lambda g, by, o: one(by, "BoundFigureA") and 150 <= one(by, "BoundFigureA")["param"] <= 230
+# Past a quarter turn: the beam points down into the playfield while the earlier columns burn.
+sweep = first(lambda g, by, o: 150 <= (field(by, "BoundFigureA", "param") or 0) <= 230
               and burning(by) >= 4, wake)
 brk = first(lambda g, by, o: "BoundFigureBreak" in by, wake)
 # Late enough that the break's score pop-up has gone.
 settled = first(lambda g, by, o: not any(p["param"] == 5000 for p in by.get("ScorePopup", [])),
                 brk + 60)
-lance = first(lambda g, by, o: one(by, "BoundFigureB") and one(by, "BoundFigureB")["counter2"] == 8, settled)
-spray = first(lambda g, by, o: one(by, "BoundFigureC") and one(by, "BoundFigureC")["counter2"] == 45, settled)
+lance = first(lambda g, by, o: field(by, "BoundFigureB", "counter2") == 8, settled)
+spray = first(lambda g, by, o: field(by, "BoundFigureC", "counter2") == 45, settled)
 print(darts, prefix + "darts.png")
 print(sweep, prefix + "sweep-pillars.png")
 print(brk + 40, prefix + "break.png")

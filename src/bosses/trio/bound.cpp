@@ -27,8 +27,13 @@ struct BoundPairFields {
   double& reach;              // scaleX
   double& reachFactor;        // scaleY
   explicit BoundPairFields(Actor& a)
-      : pause(a.phase), clock(a.counter2), sweepAngle(a.param), tipX(a.word0), tipY(a.word1),
-        reach(a.scaleX), reachFactor(a.scaleY) {}
+      : pause(a.phase),
+        clock(a.counter2),
+        sweepAngle(a.param),
+        tipX(a.word0),
+        tipY(a.word1),
+        reach(a.scaleX),
+        reachFactor(a.scaleY) {}
 };
 
 // What the break keeps in the shared record's generic fields.

@@ -8,8 +8,8 @@
 
 // The fields every figure gives the same meaning.
 struct FigureFields {
-  std::uint16_t& bobIndex;   // counter0: 0..19 into BobTable
-  std::uint16_t& stepAge;    // counter1: frames since the wander step last changed
+  std::uint16_t& bobIndex;  // counter0: 0..19 into BobTable
+  std::uint16_t& stepAge;   // counter1: frames since the wander step last changed
   explicit FigureFields(Actor& a) : bobIndex(a.counter0), stepAge(a.counter1) {}
 };
 

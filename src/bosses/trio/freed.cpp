@@ -20,14 +20,18 @@ namespace {
 
 // What the left figure keeps in the shared record's generic fields, besides the figures' own.
 struct LanceFields {
-  std::uint8_t& pause;      // phase: frames before it starts acting
+  std::uint8_t& pause;       // phase: frames before it starts acting
   std::uint16_t& lanceLeft;  // counter2: lance frames left
-  std::int32_t& tipX;       // word0
-  std::int32_t& tipY;       // word1
-  double& aim;              // scaleX: degrees
-  double& length;           // scaleY
+  std::int32_t& tipX;        // word0
+  std::int32_t& tipY;        // word1
+  double& aim;               // scaleX: degrees
+  double& length;            // scaleY
   explicit LanceFields(Actor& a)
-      : pause(a.phase), lanceLeft(a.counter2), tipX(a.word0), tipY(a.word1), aim(a.scaleX),
+      : pause(a.phase),
+        lanceLeft(a.counter2),
+        tipX(a.word0),
+        tipY(a.word1),
+        aim(a.scaleX),
         length(a.scaleY) {}
 };
 

@@ -7,8 +7,8 @@
 #include "actors/state.h"
 #include "bosses/trio/trio.h"
 #include "display/display.h"
-#include "effects/bullets.h"
 #include "display/draw_objects.h"
+#include "effects/bullets.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(HomingDart);
@@ -29,7 +29,8 @@ struct PillarFields {
   std::uint16_t& framesDrawn;  // counter0
   double& stretchX;            // scaleX
   double& stretchY;            // scaleY
-  explicit PillarFields(Actor& a) : framesDrawn(a.counter0), stretchX(a.scaleX), stretchY(a.scaleY) {}
+  explicit PillarFields(Actor& a)
+      : framesDrawn(a.counter0), stretchX(a.scaleX), stretchY(a.scaleY) {}
 };
 
 constexpr int DartStraightFrames = 8;
@@ -95,7 +96,8 @@ void HomingDart(Actor& a) {
   }
   // Straight up is 0. The field holds the signed heading's 16-bit pattern, so it is read back as
   // signed: read unsigned, a negative heading would come out 65536 mod 360 = 16 degrees off.
-  const int h = TruncToInt(std::atan2(static_cast<double>(a.vy), static_cast<double>(a.vx)) * RadToDeg) + 90;
+  const int h =
+      TruncToInt(std::atan2(static_cast<double>(a.vy), static_cast<double>(a.vx)) * RadToDeg) + 90;
   f.heading = static_cast<std::uint16_t>(h);
   DrawDart(a, static_cast<std::int16_t>(f.heading));
 
@@ -143,9 +145,10 @@ void FlamePillar(Actor& a) {
   f.framesDrawn = static_cast<std::uint16_t>(f.framesDrawn + 1);
   const int n = f.framesDrawn;
   // The flame stands on (x, y + 20) and rises from it; two pictures alternate.
-  gdi::StretchBlt(BackBuffer, TruncToInt(a.x - 8 * f.stretchX), TruncToInt(a.y - 38 * f.stretchY) + 20,
-                  TruncToInt(16 * f.stretchX), TruncToInt(38 * f.stretchY), SpriteSheet[PillarSheet],
-                  (n & 1) ? 114 : 130, 0, 16, 38, gdi::SrcPaint);
+  gdi::StretchBlt(BackBuffer, TruncToInt(a.x - 8 * f.stretchX),
+                  TruncToInt(a.y - 38 * f.stretchY) + 20, TruncToInt(16 * f.stretchX),
+                  TruncToInt(38 * f.stretchY), SpriteSheet[PillarSheet], (n & 1) ? 114 : 130, 0, 16,
+                  38, gdi::SrcPaint);
   if (n < 3) {
     f.stretchX *= 1.25;
     f.stretchY *= 1.5;

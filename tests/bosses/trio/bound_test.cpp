@@ -93,10 +93,8 @@ struct StepCase {
 
 // Playfield 400 wide centred on 512: the pair keeps its centre 60 inside 312 and 712.
 const StepCase StepCases[] = {
-    {"free step", 500, 3, 503},
-    {"right limit tested before the step", 651, 7, 658},
-    {"right limit blocks", 652, 7, 652},
-    {"left limit tested before the step", 373, -7, 366},
+    {"free step", 500, 3, 503},          {"right limit tested before the step", 651, 7, 658},
+    {"right limit blocks", 652, 7, 652}, {"left limit tested before the step", 373, -7, 366},
     {"left limit blocks", 372, -7, 372},
 };
 
@@ -361,8 +359,9 @@ TEST_F(BoundPair, SweepBlobAndWedgeTakeTheFrameParityColour) {
   };
   // From p 258 the beam points left and a little down, its crossbar square to it; p 360 completes
   // the sweep, and at angle 0 no wedge is drawn.
-  for (const Case& c : {Case{301, 258, 414, 320, true, 0x32C8C8}, Case{302, 258, 414, 320, true, 0x96FFFF},
-                        Case{301, 360, 512, 200, false, 0x32C8C8}}) {
+  for (const Case& c :
+       {Case{301, 258, 414, 320, true, 0x32C8C8}, Case{302, 258, 414, 320, true, 0x96FFFF},
+        Case{301, 360, 512, 200, false, 0x32C8C8}}) {
     SCOPED_TRACE(c.clock * 1000 + c.p);
     ClearPools();
     Actor& a = AwakePair(512, 300);
@@ -386,7 +385,7 @@ TEST_F(BoundPair, EachShotCostsOneHitAndPaysAFlatFourHundredSixty) {
   ChainLevel = 4;
   Actor& strong = PlaceShot(512, 234, 30);
   Actor& weak = PlaceShot(470, 300, 5);
-  Actor& edge = PlaceShot(512 + 48, 234, 20);  // 44..52 meets the pair's 467..557
+  Actor& edge = PlaceShot(512 + 48, 234, 20);   // 44..52 meets the pair's 467..557
   Actor& apart = PlaceShot(512 + 49, 234, 20);  // only touches
   Call(a, DartSeed(false));
   EXPECT_EQ(a.hp, 147);

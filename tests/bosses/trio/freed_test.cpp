@@ -20,7 +20,8 @@ class FreedPair : public TrioWorld {
   static std::uint32_t LanceSeed(bool launch = true) { return LaunchSeed(31, 31, launch); }
   static std::uint32_t SpraySeed(bool launch = true) { return LaunchSeed(63, 31, launch); }
   static double Aim(int fromX, int fromY, int toX, int toY) {
-    return std::atan2(static_cast<double>(toY - fromY), static_cast<double>(toX - fromX)) * RadToDeg;
+    return std::atan2(static_cast<double>(toY - fromY), static_cast<double>(toX - fromX)) *
+           RadToDeg;
   }
 };
 
@@ -301,8 +302,8 @@ TEST_F(FreedPair, SprayFiresSeventyFramesOfOrbPairsWhileTheAimSwings) {
     int frame;
     double relative;
   };
-  for (const Turn& t : {Turn{10, 90}, Turn{25, -30}, Turn{40, 105}, Turn{55, -15}, Turn{70, 120},
-                        Turn{100, 120}}) {
+  for (const Turn& t :
+       {Turn{10, 90}, Turn{25, -30}, Turn{40, 105}, Turn{55, -15}, Turn{70, 120}, Turn{100, 120}}) {
     SCOPED_TRACE(t.frame);
     EXPECT_NEAR(aims[static_cast<std::size_t>(t.frame - 1)], t.relative, 1e-9);
   }
@@ -459,9 +460,10 @@ TEST_F(FreedPair, RoundGoesOnWhileAnyFigureLives) {
     ActorBehavior present;
     bool counts;
   };
-  for (const Case& c : {Case{BoundFigureA, true}, Case{BoundFigureB, true}, Case{BoundFigureC, true},
-                        Case{BoundFigureBreak, false}, Case{BoundFigureBDying, false},
-                        Case{BoundFigureCDying, false}, Case{nullptr, false}}) {
+  for (const Case& c :
+       {Case{BoundFigureA, true}, Case{BoundFigureB, true}, Case{BoundFigureC, true},
+        Case{BoundFigureBreak, false}, Case{BoundFigureBDying, false},
+        Case{BoundFigureCDying, false}, Case{nullptr, false}}) {
     SCOPED_TRACE(c.present ? "figure" : "none");
     ClearPools();
     BossRound = 3;

@@ -97,11 +97,11 @@ TEST_F(Dart, StaysWhileHomingHoweverFarOutAndLeavesTenPastTheEdgeAfterward) {
     bool cleared;
   };
   // Playfield 312..712 x 84..684.
-  for (const Case& c : {Case{2000, 300, 149, false}, Case{512, -500, 100, false},
-                        Case{722, 300, 150, false}, Case{723, 300, 150, true},
-                        Case{302, 300, 150, false}, Case{301, 300, 150, true},
-                        Case{512, 694, 150, false}, Case{512, 695, 150, true},
-                        Case{512, 74, 150, false}, Case{512, 73, 150, true}}) {
+  for (const Case& c :
+       {Case{2000, 300, 149, false}, Case{512, -500, 100, false}, Case{722, 300, 150, false},
+        Case{723, 300, 150, true}, Case{302, 300, 150, false}, Case{301, 300, 150, true},
+        Case{512, 694, 150, false}, Case{512, 695, 150, true}, Case{512, 74, 150, false},
+        Case{512, 73, 150, true}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " age " << c.age);
     ClearPools();
     PlacePlayer(512, 600);
@@ -222,7 +222,8 @@ TEST_F(Pillar, WaitsItsDelayThenBurnsElevenDrawnFramesWithAShrinkingBox) {
   for (int i = 0; i < 5; ++i) Call(p);
   EXPECT_EQ(p.attrs, 0);
   EXPECT_EQ(p.halfWidth, 0);
-  EXPECT_EQ(BackBufferPixels(), std::vector<std::uint32_t>(BackBufferPixels().size(), 0u)) << "not drawn while waiting";
+  EXPECT_EQ(BackBufferPixels(), std::vector<std::uint32_t>(BackBufferPixels().size(), 0u))
+      << "not drawn while waiting";
 
   const int halves[11] = {20, 30, 45, 40, 35, 30, 25, 20, 15, 10, 5};
   double sx = 3.0, sy = 2.0;

@@ -30,7 +30,8 @@ struct Figure {
 Figure Look(ActorBehavior kind) {
   Figure f;
   if (const Actor* a = FindActor(kind)) {
-    f = {true, static_cast<int>(a - ActorPool), a->x, a->y, a->hp, a->counter2, a->status, a->attrs};
+    f = {true,    static_cast<int>(a - ActorPool), a->x, a->y, a->hp, a->counter2, a->status,
+         a->attrs};
   }
   return f;
 }
@@ -69,10 +70,11 @@ TEST_P(TrioRound, FromWindowCreationThroughTheBreakToTheChangeIntoRoundFour) {
     if (!opening && BossRound == 3) opening = frame;
     if (!opening) return true;
     if (!change && BossRound != 3) change = frame;
-    seen.push_back({frame, BossRound, BossEntered, BossScratchB, BossAbsentFrames, Score, ChainLevel,
-                    Look(BoundFigureA), Look(BoundFigureBreak), Look(BoundFigureB),
-                    Look(BoundFigureC), CountActors(BoundFigureBDying) > 0, CountActors(BoundFigureCDying) > 0,
-                    CountActors(HomingDart), CountActors(FlamePillar), CountBullets(OrbShot)});
+    seen.push_back({frame, BossRound, BossEntered, BossScratchB, BossAbsentFrames, Score,
+                    ChainLevel, Look(BoundFigureA), Look(BoundFigureBreak), Look(BoundFigureB),
+                    Look(BoundFigureC), CountActors(BoundFigureBDying) > 0,
+                    CountActors(BoundFigureCDying) > 0, CountActors(HomingDart),
+                    CountActors(FlamePillar), CountBullets(OrbShot)});
     return !change || frame < *change + 5;
   });
   gdi::DestroyScreen(screen);
@@ -83,7 +85,9 @@ TEST_P(TrioRound, FromWindowCreationThroughTheBreakToTheChangeIntoRoundFour) {
   EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
   const int postX = size.width / 2;
   const int postY = size.height / 2 - std::min(size.height, 600) / 4;
-  auto at = [&](int frame) -> const Seen& { return seen[static_cast<std::size_t>(frame - *opening)]; };
+  auto at = [&](int frame) -> const Seen& {
+    return seen[static_cast<std::size_t>(frame - *opening)];
+  };
 
   // The opening: both records dormant at the post.
   const Seen& first = at(*opening);
@@ -163,7 +167,8 @@ TEST_P(TrioRound, FromWindowCreationThroughTheBreakToTheChangeIntoRoundFour) {
   EXPECT_EQ(*freed - *breakAt, 61) << "the break lasts 61 frames";
   const Seen& award = at(*breakAt + 56);
   const Seen& beforeAward = at(*breakAt + 55);
-  EXPECT_GE(award.score - beforeAward.score, 5000 * (beforeAward.chain + 1)) << "awards on frame 56";
+  EXPECT_GE(award.score - beforeAward.score, 5000 * (beforeAward.chain + 1))
+      << "awards on frame 56";
 
   const Seen& out = at(*freed);
   EXPECT_EQ(out.left.x, at(*freed - 1).breaking.x - 10);
@@ -182,7 +187,8 @@ TEST_P(TrioRound, FromWindowCreationThroughTheBreakToTheChangeIntoRoundFour) {
   EXPECT_EQ(next.darts + next.pillars, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TrioRound, ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
+INSTANTIATE_TEST_SUITE_P(Screens, TrioRound,
+                         ::testing::Values(RunSize{1024, 768}, RunSize{640, 480}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);

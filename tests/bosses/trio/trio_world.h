@@ -43,9 +43,9 @@ class TrioWorld : public World {
   Actor& AwakePair(int x = 512, int y = 234) {
     Actor& a = Spawn(BoundFigureA, x, y, 150);
     Call(a, SeedWhere([] {
-      Random();  // reach factor
-      return (Random() & 15) != 15;
-    }));
+           Random();  // reach factor
+           return (Random() & 15) != 15;
+         }));
     EXPECT_TRUE(a.status & Initialized);
     return a;
   }
