@@ -99,7 +99,7 @@ void LanceStepOf(Actor& a) {
   f.tipY = a.y + TruncToInt(std::sin(Rad(f.aim)) * l);
   f.length = l + LanceStep;
   if (f.lanceLeft & 1) {
-    // Ten columns along the lance, the nearer ones lighting up later.
+    // Ten columns along the lance; the later ones wait less, so they light up from the hand out.
     if (Actor* pillar = SpawnAt(FlamePillar, f.tipX + 10, f.tipY - 10))
       pillar->phase = static_cast<std::uint8_t>(f.lanceLeft / 4 + 10);
   }
