@@ -12,8 +12,8 @@ namespace {
 
 class FreedPair : public TrioWorld {
  protected:
-  // A seed whose first draw (the launch draw of a figure that draws no wander step) is `want`
-  // under `mask`, or is not when `want` is negative.
+  // A seed whose first draw (the launch draw of a figure that draws no wander step) is `value`
+  // under `mask` when `launch`, and is not otherwise.
   static std::uint32_t LaunchSeed(int mask, int value, bool launch) {
     return SeedWhere([&] { return ((Random() & mask) == value) == launch; });
   }
