@@ -112,13 +112,18 @@ bool X11Target::Adopt(Window window, bool own) {
   }
   visual_ = a.visual;
   depth_ = a.depth;
-  width_ = a.width;
-  height_ = a.height;
   // Not input: the manager ends the hack. Only what changes the window's size or contents.
   XSelectInput(display_, window_, a.your_event_mask | StructureNotifyMask | ExposureMask);
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   XSync(display_, False);
-  if (!CheckErrors("watching it")) return false;
+  if (!CheckErrors("watching")) return false;
+  // The size again, now that resizes are reported: one in between would otherwise be missed.
+  if (XGetWindowAttributes(display_, window_, &a) == 0 || !CheckErrors("measuring")) {
+    if (error_.empty()) error_ = Describe() + " went away";
+    return false;
+  }
+  width_ = a.width;
+  height_ = a.height;
   return MakeImage();
 }
 
