@@ -18,6 +18,15 @@ Bullet* SpawnBullet(BulletBehavior behavior);             // null when the pool 
 void ClearBullet(Bullet& bullet);
 void IdleBehavior(Actor& actor);
 
+// One-time set-up: true on a record's first call (Initialized clear), which it marks Initialized
+// at once. A behaviour that needs a fresh set-up in its next state clears the bit first.
+template <typename Record>
+bool FirstCall(Record& r) {
+  if (r.status & Initialized) return false;
+  r.status = static_cast<std::uint8_t>(r.status | Initialized);
+  return true;
+}
+
 // The first actor, from slot 0, running the given behaviour; null when there is none.
 Actor* FindActor(ActorBehavior behavior);
 // The first bullet, from slot 0, running the given behaviour; null when there is none.

@@ -18,13 +18,12 @@ struct HazardLook {
 };
 
 void HazardBullet(Bullet& b, const HazardLook& look) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.attrs |= ShotHazard;
     b.damage = 1;
     b.halfWidth = 8;
     b.halfHeight = 8;
     b.phase = static_cast<std::uint8_t>(Random() & 7);  // a volley's orbs do not pulse in step
-    b.status |= Initialized;
   }
   // Two frames per column; the ninth step shows the first column again and restarts the pulse.
   int column = 0;
@@ -63,14 +62,13 @@ void SparkShot(Bullet& b) {
     b.phase = static_cast<std::uint8_t>(b.phase - 1);
     return;
   }
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     const int degrees = TruncToInt(std::atan2(static_cast<double>(b.vy), static_cast<double>(b.vx)) * RadToDeg);
     const int speed = std::abs(b.vx) + std::abs(b.vy);
     b.vx = TruncToInt(speed * std::cos(degrees * DegToRad));
     b.vy = TruncToInt(speed * std::sin(degrees * DegToRad));
     b.vx += RandomSignedStep(1);
     b.vy += RandomSignedStep(1);
-    b.status |= Initialized;
   }
   // The frame count lives in the byte that hazard bullets use for their damage.
   b.damage = static_cast<std::int8_t>(b.damage + 1);

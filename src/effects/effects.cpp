@@ -10,7 +10,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/sparks.h"
 
 namespace {
@@ -38,7 +38,7 @@ void Flare(Actor& a, double widthCap) {
 }  // namespace
 
 void ScorePopup(Actor& a) {
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     const int p = a.param;
     const int r = p % 100;
     int d = p - r;
@@ -46,7 +46,6 @@ void ScorePopup(Actor& a) {
     if (d > 2000) d = 20000;
     a.counter0 = static_cast<std::uint16_t>(d + 2001);
     a.counter1 = static_cast<std::uint16_t>(d + 1801);
-    a.status |= Initialized;
   }
   if (a.counter0 != 101) a.counter0 = static_cast<std::uint16_t>(a.counter0 - 100);
   if (a.counter1 != 101) a.counter1 = static_cast<std::uint16_t>(a.counter1 - 100);
@@ -69,10 +68,9 @@ void ScorePopup(Actor& a) {
 NAME_BEHAVIOR(ScorePopup);
 
 void SparkBurst(Actor& a) {
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.vx = RandomSignedStep(7);
     a.vy = 10;
-    a.status |= Initialized;
   }
   a.counter0 = static_cast<std::uint16_t>(a.counter0 + 1);
   const int n = a.counter0;
@@ -101,7 +99,7 @@ void ShardBurst(Actor& a) {
     a.phase = static_cast<std::uint8_t>(a.phase - 1);
     return;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.vx = RandomSignedStep(15);
     a.vy = -4 - (Random() & 7);
     const bool odd = Random() & 1;
@@ -111,7 +109,6 @@ void ShardBurst(Actor& a) {
       a.counter1 = odd ? 250 : 200;
     }
     a.counter2 = static_cast<std::uint16_t>(Random() & 255);
-    a.status |= Initialized;
   }
 
   const int age = a.counter0;
@@ -164,13 +161,12 @@ void DrainSpark(Actor& a) {
     a.phase = static_cast<std::uint8_t>(a.phase - 1);
     return;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.vx = DrainStartSpeed();
     a.vy = DrainStartSpeed();
     a.counter0 = 60;
     a.x += a.vx;
     a.y += a.vy;
-    a.status |= Initialized;
   }
   const int ax = std::abs(a.vx);
   const int ay = std::abs(a.vy);

@@ -31,6 +31,8 @@ void CreateGame(gdi::Window window, std::uint32_t tick, bool seedPools) {
   if (seedPools) SeedPools();
 }
 
+void ReseedGame(std::uint32_t tick) { SeedRandom(tick); }
+
 bool PaintGame(std::uint32_t tick) {
   SeedRandom(tick);
   // After the stop the drawing objects are gone; a paint that slips in before the host's loop

@@ -16,6 +16,9 @@ void StartProgram(int screenWidth, int screenHeight, std::uint32_t tick);
 // With seedPools false the pools stay empty (for tests that build their own small world).
 void CreateGame(gdi::Window window, std::uint32_t tick, bool seedPools = true);
 
+// Any other window message at `tick`: the generator reseeded with it, as every message does.
+void ReseedGame(std::uint32_t tick);
+
 // One paint message at `tick`: the generator reseeded with it, then, when more than 16 ms have
 // passed since the last frame started, a frame that starts at `tick`. Returns true when a frame
 // ran. Does nothing once the game has stopped.

@@ -45,10 +45,9 @@ void StreakFall(Streak& s) {
 NAME_BEHAVIOR(StreakFall);
 
 void BackdropMover(Bullet& b) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.x = PlayfieldCenterX;
     b.phase = 50;
-    b.status |= Initialized;
   }
   b.y += 20;
   if (b.y > PlayfieldBottom()) b.y = PlayfieldTop() - 100;

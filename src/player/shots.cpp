@@ -8,7 +8,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 
 namespace {
 
@@ -34,9 +34,8 @@ int HomingStartSpeed() {
 }  // namespace
 
 void ChargedShot(Actor& a) {
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.attrs |= PlayerShot;
-    a.status |= Initialized;
   }
   if (!(a.attrs & PlayerShot)) {
     ClearActor(a);
@@ -59,12 +58,11 @@ void ChargedShot(Actor& a) {
 NAME_BEHAVIOR(ChargedShot);
 
 void HomingShot(Actor& a) {
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 20;
     a.halfHeight = 20;
     a.vy = -8;
     a.attrs |= PlayerShot;
-    a.status |= Initialized;
   }
   // Each hit disarms the shot; it re-arms every 16th frame of its age.
   if ((a.phase & 15) == 15) a.attrs |= PlayerShot;
@@ -111,9 +109,8 @@ void HomingShot(Actor& a) {
 NAME_BEHAVIOR(HomingShot);
 
 void HomingTrail(Bullet& b) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.phase = 7;
-    b.status |= Initialized;
   }
   const int g = (20 * b.phase + 110) & 255;
   {
@@ -131,11 +128,10 @@ void HitGlow(Actor& a) {
     a.phase = static_cast<std::uint8_t>(a.phase - 1);
     return;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.vy = 10;
     a.counter0 = 1;
     a.vx = Random() & 7;
-    a.status |= Initialized;
   }
   const int s = a.counter0;
   if (a.counter1 == 0) {
@@ -200,12 +196,11 @@ void HitDebris(Actor& a) {
     a.phase = static_cast<std::uint8_t>(a.phase - 1);
     return;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.vx = RandomSignedStep(3);
     a.vx /= 2;
     if (a.vx < 0) a.word0 = 1;
     if (Random() & 1) a.counter2 = 180;
-    a.status |= Initialized;
   }
   // It flickers in its last frames.
   if (!((a.param & 1) && a.param > 54)) {

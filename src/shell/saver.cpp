@@ -1,6 +1,5 @@
 #include "shell/saver.h"
 
-#include "actors/state.h"
 #include "game/game.h"
 #include "shell/mode.h"
 
@@ -70,7 +69,7 @@ shell::LResult SaverWindowProc(gdi::Window window, shell::Message message, shell
   shell::Host* host = shell::CurrentHost();
   // The clock is read once per message: the game, paint included, sees the tick it was seeded with.
   const std::uint32_t tick = host->TickCount();
-  SeedRandom(tick);
+  ReseedGame(tick);
   switch (message) {
     case shell::WmCreate:
       CreateGame(window, tick);

@@ -9,7 +9,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 #include "stage/plan.h"
 
@@ -60,11 +60,10 @@ bool BannerReady(Actor& a) {
     a.phase -= 1;
     return false;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.counter2 = 255;
     a.vx = -10;
     a.x = PlayfieldLeft() - 150;
-    a.status |= Initialized;
   }
   return true;
 }
@@ -88,11 +87,10 @@ void AttackNameBanner(Actor& a) {
 NAME_BEHAVIOR(AttackNameBanner);
 
 void RoundClear(Bullet& b) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.x = PlayfieldLeft();
     b.y = PlayfieldTop();
     b.vy = 8;
-    b.status |= Initialized;
   }
   for (int top : {b.y - 16, b.y - 48}) {
     for (int j = 0; j < 7; ++j) {

@@ -71,7 +71,7 @@ void RunPanel(Actor& a, const PanelKind& kind) {
     a.phase -= 1;
     return;
   }
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.scaleX = -1.0;
     a.scaleY = 1.0;
     a.halfWidth = 24;
@@ -79,7 +79,6 @@ void RunPanel(Actor& a, const PanelKind& kind) {
     a.*kind.speed = 10;
     a.attrs = HomingTarget;
     a.hp = 1;
-    a.status |= Initialized;
   }
 
   a.counter1 += 1;
@@ -134,7 +133,7 @@ void PanelSweeper(Actor& a) { RunPanel(a, SweeperKind()); }
 NAME_BEHAVIOR(PanelSweeper);
 
 void PanelBolt(Actor& a) {
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 16;
     a.halfHeight = 16;
     // Aim at the player; with no player in the pool the bolt simply falls straight down.
@@ -151,7 +150,6 @@ void PanelBolt(Actor& a) {
     a.vy = TruncToInt(20 * std::sin(theta));
     a.tag = 1;
     a.attrs |= ShotHazard;
-    a.status |= Initialized;
   }
 
   a.counter0 += 1;

@@ -12,7 +12,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "effects/bullets.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "support/probe.h"
 

@@ -5,7 +5,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "support/probe.h"
 #include "player/hud.h"
 

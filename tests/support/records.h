@@ -48,32 +48,23 @@ inline void ClearBulletsRunning(BulletBehavior behavior) {
   for (Bullet* b : BulletsRunning(behavior)) ClearBullet(*b);
 }
 
-// Fills every free actor slot with IdleBehavior but the last `spare` ones, so that the next
-// spawns after those find the pool full.
-inline void FillActors(int spare = 0) {
-  int free = 0;
-  for (const Actor& a : ActorPool) free += a.behavior == nullptr;
-  for (Actor& a : ActorPool) {
-    if (free <= spare) break;
-    if (a.behavior == nullptr) {
-      a.behavior = IdleBehavior;
-      --free;
-    }
-  }
-}
-
 // A bullet behaviour that does nothing: it only holds a slot.
 inline void HoldSlot(Bullet&) {}
 
-// The same for the bullet pool, with HoldSlot.
-inline void FillBullets(int spare = 0) {
+// Fills every free slot of a pool with `holder` but the last `spare` ones, so that the spawns
+// after those find the pool full.
+template <typename Record, int N, typename Behavior>
+void FillPool(Record (&pool)[N], Behavior holder, int spare) {
   int free = 0;
-  for (const Bullet& b : BulletPool) free += b.behavior == nullptr;
-  for (Bullet& b : BulletPool) {
+  for (const Record& r : pool) free += r.behavior == nullptr;
+  for (Record& r : pool) {
     if (free <= spare) break;
-    if (b.behavior == nullptr) {
-      b.behavior = HoldSlot;
+    if (r.behavior == nullptr) {
+      r.behavior = holder;
       --free;
     }
   }
 }
+
+inline void FillActors(int spare = 0) { FillPool(ActorPool, IdleBehavior, spare); }
+inline void FillBullets(int spare = 0) { FillPool(BulletPool, HoldSlot, spare); }

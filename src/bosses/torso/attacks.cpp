@@ -102,11 +102,10 @@ void FireLockOnVolley(const Actor& boss, const ThumbTips& tips) {
 }
 
 void LockOnReticle(Bullet& b) {
-  if (!(b.status & Initialized)) {
+  if (FirstCall(b)) {
     b.halfWidth = 40;
     b.halfHeight = 40;
     b.phase = ReticleLife;
-    b.status = static_cast<std::uint8_t>(b.status | Initialized);
   }
   const Actor* boss = FindActor(TorsoBoss);
   if (boss == nullptr) {

@@ -7,7 +7,7 @@
 #include "actors/state.h"
 #include "bosses/torso/torso.h"
 #include "display/display.h"
-#include "effects/draw_objects.h"
+#include "display/draw_objects.h"
 #include "player/angel.h"
 
 NAME_BEHAVIOR(SwoopHawk);
@@ -72,13 +72,12 @@ void Turn(Actor& h, int degrees) {
 
 void SwoopHawk(Actor& h) {
   HawkFields hawk(h);
-  if (!(h.status & Initialized)) {
+  if (FirstCall(h)) {
     h.scaleX = 0.1;
     h.scaleY = 0.1;
     h.attrs = static_cast<std::uint8_t>(h.attrs | ContactHazard);
     h.halfWidth = 20;
     h.halfHeight = 20;
-    h.status = static_cast<std::uint8_t>(h.status | Initialized);
   }
 
   DrawHawk(h);

@@ -156,13 +156,12 @@ ThumbTips DrawTorso(Actor& boss) {
 
 void TorsoBoss(Actor& a) {
   if (BossEntered == 0) return;
-  if (!(a.status & Initialized)) {
+  if (FirstCall(a)) {
     a.halfWidth = 20;
     a.halfHeight = 20;
     TorsoFields(a).armAngle = ArmsAtRest;
     a.attrs = static_cast<std::uint8_t>(a.attrs | HomingTarget);
     a.hp = 40;
-    a.status = static_cast<std::uint8_t>(a.status | Initialized);
   }
   Drift(a);
   Move(a);
