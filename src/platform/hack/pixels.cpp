@@ -93,8 +93,8 @@ gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect 
     }
     const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * layout.gameWidth;
     if (native && z == 1) {
-      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * 4,
-                  line + (out.left - layout.left), static_cast<std::size_t>(out.right - out.left) * 4);
+      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * 4, line + (out.left - layout.left),
+                  static_cast<std::size_t>(out.right - out.left) * 4);
       continue;
     }
     for (int x = out.left; x < out.right; ++x) {

@@ -387,7 +387,7 @@ def hack_processes(hack, display):
 
 
 def case_under_xscreensaver(server, hack, shots):
-    check(shutil.which("xscreensaver"), "xscreensaver is not installed (Debian package xscreensaver)")
+    check(shutil.which("xscreensaver"), "xscreensaver is not installed (tools/install-deps)")
     home = tempfile.mkdtemp(prefix="vex-xss-")
     try:
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
