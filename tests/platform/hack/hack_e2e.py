@@ -288,6 +288,18 @@ def case_root_zoom_auto(server, hack, shots):
         big.close()
 
 
+def case_own_window(server, hack, shots):
+    # Nothing named: a 400 x 600 window of its own (no window manager here, so at the origin).
+    h = Hack(server, hack)
+    wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                       "^Vexillantine$"], env=server.env,
+                                      capture_output=True).returncode == 0,
+               "no window named Vexillantine appeared")
+    expect_game(server, (0, 0, 400, 600), playfield(400, 600), h)
+    check(server.screenshot().lit((400, 0, 1024, 768)) == 0, "drawn outside its window")
+    expect_stop(h)
+
+
 def case_manager_window_from_environment(server, hack, shots):
     # How XScreenSaver hands its window over: --root, with the window in XSCREENSAVER_WINDOW.
     w = server.xlib.window(100, 50, 640, 480)
@@ -390,14 +402,24 @@ def case_under_xscreensaver(server, hack, shots):
     check(shutil.which("xscreensaver"), "xscreensaver is not installed (tools/install-deps)")
     home = tempfile.mkdtemp(prefix="vex-xss-")
     try:
+        # The manager stops the hack with a signal and does not say how it ended: a wrapper
+        # passes the signal on and writes the hack's exit status down.
+        status = os.path.join(home, "status")
+        wrapper = os.path.join(home, "run-hack")
+        with open(wrapper, "w") as f:
+            f.write(f'#!/bin/sh\n"{hack}" "$@" &\npid=$!\n'
+                    'trap \'kill -TERM $pid\' TERM INT\n'
+                    'wait $pid\nwait $pid\n'
+                    f'echo $? > "{status}"\n')
+        os.chmod(wrapper, 0o755)
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
                     "fade: False\nunfade: False\n"
-                    f'programs: "Vexillantine" {hack} --root \\n\n')
+                    f'programs: "Vexillantine" {wrapper} --root \\n\n')
         daemon_cmd, user = as_unprivileged(["xscreensaver", "--no-splash", "--verbose"])
         if user:
-            shutil.chown(home, user)
-            shutil.chown(os.path.join(home, ".xscreensaver"), user)
+            for f in (home, wrapper, os.path.join(home, ".xscreensaver")):
+                shutil.chown(f, user)
         env = dict(server.env, HOME=home)
         log = tempfile.TemporaryFile()
         daemon = subprocess.Popen(daemon_cmd, env=env, stdout=log, stderr=log,
@@ -432,9 +454,10 @@ def case_under_xscreensaver(server, hack, shots):
             wait_until(lambda: not os.path.exists(f"/proc/{pid}/cmdline") or
                        open(f"/proc/{pid}/stat").read().split()[2] == "Z",
                        "the hack outlived the blanking", timeout=10)
-            check("vexillantine-hack" not in daemon_log() or
-                  "abnormally" not in daemon_log() and "crashed" not in daemon_log(),
-                  f"xscreensaver reports a bad exit: {daemon_log()}")
+            wait_until(lambda: os.path.exists(status) and open(status).read().strip(),
+                       "the hack's exit status was not written")
+            code = open(status).read().strip()
+            check(code == "0", f"the hack ended with status {code} when the manager stopped it")
         finally:
             command("-exit")
             try:
