@@ -201,7 +201,8 @@ class Watch {
   int longest_ = 0;
 };
 
-bool Soak(const Run& run, std::mt19937& rng, Fill filled, Totals& totals) {
+// judgeHeap false: the warm-up, whose job is to fill the caches, is not held to a flat heap.
+bool Soak(const Run& run, std::mt19937& rng, Fill filled, Totals& totals, bool judgeHeap = true) {
   gdi::Window screen = gdi::CreateScreen(run.size.width, run.size.height);
   if (screen == nullptr) {
     std::printf("FAIL %dx%d: no screen\n", run.size.width, run.size.height);
@@ -248,7 +249,7 @@ bool Soak(const Run& run, std::mt19937& rng, Fill filled, Totals& totals) {
   StopGame();
   gdi::DestroyScreen(screen);
   constexpr std::size_t Slack = 2 * 1024 * 1024;
-  const bool grew = ok && peaks[0] != 0 && peaks[1] > peaks[0] + Slack / 2 &&
+  const bool grew = judgeHeap && ok && peaks[0] != 0 && peaks[1] > peaks[0] + Slack / 2 &&
                     peaks[2] > peaks[1] + Slack / 2 && peaks[2] > peaks[0] + Slack;
   if (grew) {
     std::printf("FAIL %dx%d from %u: the heap keeps growing: peaks %zu, %zu, %zu bytes\n",
@@ -345,7 +346,7 @@ int main(int argc, char** argv) {
     // The text layer's glyph cache grows for some thousands of frames before it settles into its
     // bounded fill-and-empty: filled first, so that growth in the runs means a real leak.
     Totals ignored;
-    ok = Soak({{1024, 768}, 1000, o.warmup}, rng, Fill::None, ignored);
+    ok = Soak({{1024, 768}, 1000, o.warmup}, rng, Fill::None, ignored, false);
     std::printf("(warm-up above, not counted)\n");
   }
   for (const Run& r : runs) ok = Soak(r, rng, o.filled, totals) && ok;
