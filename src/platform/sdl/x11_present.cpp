@@ -38,8 +38,13 @@ struct Target {
 // The cube, allocated once in the default colour map, which is always installed (with or without
 // a window manager); every window of the process shares its cells.
 std::unique_ptr<Palette> SharedPalette;
-// The targets live as long as the process: a window's data in SDL is a bare pointer.
-std::vector<std::unique_ptr<Target>> Targets;
+// The targets live as long as the process (a window's data in SDL is a bare pointer), and are never
+// destroyed: the display connection that owns their graphics contexts is gone by the time static
+// objects are, and a destroyed list would leave those contexts unreachable.
+std::vector<std::unique_ptr<Target>>& Targets() {
+  static auto* targets = new std::vector<std::unique_ptr<Target>>;
+  return *targets;
+}
 
 std::unique_ptr<Palette> MakePalette(Display* display, Colormap map) {
   std::vector<std::uint8_t> cells;
@@ -94,8 +99,8 @@ Target* MakeTarget(SDL_Window* window) {
   }
   t->gc = XCreateGC(t->display, t->window, 0, nullptr);
   if (t->gc == nullptr) return nullptr;
-  Targets.push_back(std::move(t));
-  return Targets.back().get();
+  Targets().push_back(std::move(t));
+  return Targets().back().get();
 }
 
 Target* TargetOf(SDL_Window* window) {
