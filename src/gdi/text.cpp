@@ -18,6 +18,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -256,13 +257,19 @@ inline std::uint32_t Mix(std::uint64_t text, std::uint32_t dest, std::uint32_t a
   return static_cast<std::uint32_t>((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
 }
 
-void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
+// A glyph's coverage and where it sits against the pen: a cached glyph's or a run's copy of it.
+struct Coverage {
+  const std::uint8_t* alpha;
+  int left, top, width, rows;
+};
+
+void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
   const int x0 = ox + g.left, y0 = oy - g.top;
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
   const std::uint64_t text = Spread(rgb);
   for (int y = cy0; y < cy1; ++y) {
-    const std::uint8_t* a = g.alpha.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
+    const std::uint8_t* a = g.alpha + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
     if (s.bpp == 8) {
       std::uint8_t* row = s.Row8(y);
       for (int x = cx0; x < cx1; ++x)
@@ -281,6 +288,49 @@ void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink in
       row[x] = Mix(text, row[x], al);
     }
   }
+}
+
+// Unturned runs laid out before: the HUD and the panel draw the same strings in the same fonts
+// every frame. Without a turn every glyph lands at the reference point plus whole pixels (the
+// advances and the ascent are whole, and the turn's cosine and sine are exactly 1 and 0), so a run
+// laid out once holds at any position; colour and background are applied at drawing time. The
+// key holds everything else that decides the glyphs and their places, so a run drawn from here
+// blends the very same coverage at the very same pixels, in the same order, as a fresh layout.
+struct RunKey {
+  const Face* face;
+  double emX, half, ascent;
+  int emX64, emY64;
+  bool fixed, italic;
+  std::string text;
+  bool operator==(const RunKey&) const = default;
+};
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.text) ^ std::hash<const void*>()(k.face);
+    for (std::uint64_t v : {std::bit_cast<std::uint64_t>(k.emX), std::bit_cast<std::uint64_t>(k.half),
+                            std::bit_cast<std::uint64_t>(k.ascent), std::uint64_t(std::uint32_t(k.emX64)),
+                            std::uint64_t(std::uint32_t(k.emY64)), std::uint64_t{k.fixed},
+                            std::uint64_t{k.italic}})
+      h = h * 1099511628211ull ^ v;
+    return h;
+  }
+};
+struct PlacedCoverage {
+  int pen;  // whole pixels from the reference point along the baseline
+  int left, top, width, rows;
+  std::size_t offset;  // into the run's alpha
+};
+struct Run {
+  double pen = 0;  // the run's whole advance
+  std::vector<PlacedCoverage> glyphs;
+  std::vector<std::uint8_t> alpha;  // every glyph's coverage, one after another
+};
+
+bool keepRuns = true;
+
+std::unordered_map<RunKey, Run, RunKeyHash>& Runs() {
+  static auto* runs = new std::unordered_map<RunKey, Run, RunKeyHash>;
+  return *runs;
 }
 
 }  // namespace
@@ -328,6 +378,39 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     *py = y - u * sn + v * c;
   };
 
+  // The background box (opaque mode) is drawn from the run's advance, then the glyphs.
+  auto background = [&](double pen) {
+    if (BkMode(dc) == Transparent || pen <= 0) return;
+    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
+    Point corners[4];
+    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
+    for (int k = 0; k < 4; ++k) {
+      double px, py;
+      place(uv[k][0], uv[k][1], &px, &py);
+      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
+                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
+    }
+    FillPolygonInk(*s, corners, 4, bk);
+  };
+
+  std::unordered_map<RunKey, Run, RunKeyHash>& runs = Runs();
+  const bool cacheable = keepRuns && escapement == 0;
+  RunKey key;
+  if (cacheable) {
+    key = RunKey{face, emX, half, ascent, emX64, emY64, fixed, request.italic, std::string(text, static_cast<std::size_t>(length))};
+    if (auto it = runs.find(key); it != runs.end()) {
+      const Run& cached = it->second;
+      background(cached.pen);
+      for (const PlacedCoverage& g : cached.glyphs) {
+        const double ox = x + static_cast<double>(g.pen), oy = y + ascent;
+        if (std::abs(ox) > Far || std::abs(oy) > Far) continue;
+        Blend(*s, Coverage{cached.alpha.data() + g.offset, g.left, g.top, g.width, g.rows},
+              static_cast<int>(ox), static_cast<int>(oy), rgb, ink);
+      }
+      return true;
+    }
+  }
+
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   struct Placed {
     const Glyph* glyph;
@@ -352,25 +435,31 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     pen += advance;
   }
 
-  if (BkMode(dc) != Transparent && pen > 0) {
-    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
-    Point corners[4];
-    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
-    for (int k = 0; k < 4; ++k) {
-      double px, py;
-      place(uv[k][0], uv[k][1], &px, &py);
-      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
-                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
-    }
-    FillPolygonInk(*s, corners, 4, bk);
-  }
+  background(pen);
 
   for (const Placed& pl : run) {
     if (!pl.glyph) continue;
     double ox, oy;
     place(pl.pen, ascent, &ox, &oy);
     if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
-    Blend(*s, *pl.glyph, static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+    const Glyph& g = *pl.glyph;
+    Blend(*s, Coverage{g.alpha.data(), g.left, g.top, g.width, g.rows},
+          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+  }
+
+  if (cacheable && pen < Far) {
+    // Bounded: turning or shrinking texts come in ever new sizes.
+    if (runs.size() >= 512) runs.clear();
+    Run made;
+    made.pen = pen;
+    for (const Placed& pl : run) {
+      if (!pl.glyph) continue;
+      const Glyph& g = *pl.glyph;
+      made.glyphs.push_back(PlacedCoverage{static_cast<int>(pl.pen), g.left, g.top, g.width, g.rows,
+                                           made.alpha.size()});
+      made.alpha.insert(made.alpha.end(), g.alpha.begin(), g.alpha.end());
+    }
+    runs.emplace(std::move(key), std::move(made));
   }
   return true;
 }
@@ -378,5 +467,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
 }  // namespace sw
 
 void SetFontsAvailable(bool available) { sw::TheEngine().fontsAvailable = available; }
+
+void SetTextRunsKept(bool kept) { sw::keepRuns = kept; }
 
 }  // namespace gdi
