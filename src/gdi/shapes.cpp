@@ -228,7 +228,15 @@ void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
     const __int128 e = b2 * u * u + a2 * v * v - a2 * b2;
     return e < 0 ? -e : e;
   };
+  // The trace depends on the box's size alone, and a wide pen's outline asks for the same dot
+  // hundreds of times in a row: the last one is kept.
   static thread_local std::vector<std::pair<std::int64_t, std::int64_t>> trace;
+  static thread_local std::int64_t tracedW = 0, tracedH = 0;
+  if (w == tracedW && h == tracedH) {
+    for (std::size_t k = trace.size(); k-- > 0;) visit(trace[k].first, trace[k].second);
+    return;
+  }
+  tracedW = tracedH = 0;
   trace.clear();
   std::int64_t u = a, v = b & 1;
   const std::int64_t uEnd = a & 1;
@@ -252,6 +260,8 @@ void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
     v = bv;
     trace.push_back({u, v});
   }
+  tracedW = w;
+  tracedH = h;
   for (std::size_t k = trace.size(); k-- > 0;) visit(trace[k].first, trace[k].second);
 }
 
