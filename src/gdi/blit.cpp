@@ -208,34 +208,7 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
     const std::uint64_t range = d.Touched(ax.first, ax.last);
     // The destination stretches where the source may have ink.
     std::uint64_t from = range;
-    if (!inked && op != Op::And) {
-      // A source without a record of its own is looked at: its black columns change nothing
-      // (sprites are mostly black around the figure), so their stretches stay unmarked.
-      if (stretched && sy != lastRow) {
-        for (int i = 0; i < n; ++i) stretched[i] = in[map[i]];
-        lastRow = sy;
-      }
-      from = 0;
-      const int step = 1 << d.inkShift;
-      for (int lo = ax.first; lo < ax.last;) {
-        const int hi = std::min(ax.last, (lo & ~(step - 1)) + step);
-        const int i0 = lo - ax.first, i1 = hi - ax.first;
-        std::uint32_t any = 0;
-        if (direct) {
-          const std::uint32_t* p = in + sx0;
-          for (int i = i0; i < i1; ++i) any |= p[i];
-        } else if (mirrored) {
-          const std::uint32_t* p = in + map[0];
-          for (int i = i0; i < i1; ++i) any |= p[-i];
-        } else if (stretched) {
-          for (int i = i0; i < i1; ++i) any |= stretched[i];
-        } else {
-          for (int i = i0; i < i1; ++i) any |= in[map[i]];
-        }
-        if (any != 0) from |= std::uint64_t{1} << (lo >> d.inkShift);
-        lo = hi;
-      }
-    } else if (inked) {
+    if (inked) {
       from = 0;
       const int shift = inked->inkShift;
       sw::ForRuns(inked->ink[static_cast<std::size_t>(sy)] & inked->Touched(sx0, sx0 + n),

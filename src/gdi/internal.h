@@ -170,20 +170,15 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
-// Calls f(a, b) for runs [a, b) covering the set bits of mask, lowest first. Runs less than four
-// bits apart are joined: working on a few black pixels costs less than another call.
+// Calls f(a, b) for the runs [a, b) of set bits of mask, lowest first. Runs are not joined across
+// clear bits: a frame's cost is the memory it touches, and a stretch of black left alone is memory
+// that stays untouched.
 template <typename F>
 inline void ForRuns(std::uint64_t mask, F&& f) {
-  constexpr int Join = 4;
   while (mask != 0) {
     const int a = std::countr_zero(mask);
-    int b = a + std::countr_one(mask >> a);
+    const int b = a + std::countr_one(mask >> a);
     mask &= ~Surface::Bits(0, b);
-    while (mask != 0 && std::countr_zero(mask) - b < Join) {
-      const int next = std::countr_zero(mask);
-      b = next + std::countr_one(mask >> next);
-      mask &= ~Surface::Bits(0, b);
-    }
     f(a, b);
   }
 }
