@@ -7,6 +7,7 @@
 #include "stage/banners.h"
 #include "stage/director.h"
 #include "stage/entrance.h"
+#include "stage/plan.h"
 #include "stage/waves.h"
 #include "stage_world.h"
 
@@ -245,7 +246,8 @@ TEST_F(DirectorTest, AbsentFramesAddUpAcrossReturnsOfTheBoss) {
 }
 
 TEST_F(DirectorTest, UnwrittenBossesNeverCountAsPresent) {
-  // Round 1's boss has no behaviour yet: free slots must not pass for it.
+  // Round 1 names one presence behaviour and leaves the other rows null: free slots must not pass
+  // for those.
   BossRound = 1;
   Director().halfHeight = 1;
   for (int i = 0; i < 300; ++i) Call();
@@ -319,7 +321,8 @@ TEST_F(DirectorTest, RoundsCycleAndTheTitleCountsFromOneAgain) {
   for (int call = 0; call < 6 * 301; ++call) {
     // Every boss is beaten at once, so every round lasts 301 calls.
     for (Actor& a : ActorPool) {
-      if (a.behavior == TorsoBoss) ClearActor(a);
+      for (ActorBehavior boss : RoundPlan(BossRound).presence)
+        if (boss != nullptr && a.behavior == boss) ClearActor(a);
     }
     const int before = BossRound;
     Call();

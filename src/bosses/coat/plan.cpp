@@ -1,10 +1,10 @@
 #include "bosses/coat/plan.h"
 
-// Not written yet: no behaviour keeps the round going and nothing is spawned dormant, so the
-// round ends by the absence count alone. To come: CoatBoss, hp 120.
+#include "bosses/coat/coat.h"
+
 const BossPlan CoatPlan = {
-    {},
-    {},
+    {CoatBoss},
+    {{CoatBoss, 0, 0, 120}},
     {140, 0, 50, 1, {{14, 123, 179, -86, -9, 0}}},
     {
         "\x81\x77\x96\x51\x97\x83\x81\x78",  // 0: 鵬翼

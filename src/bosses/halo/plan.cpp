@@ -1,10 +1,13 @@
 #include "bosses/halo/plan.h"
 
-// Not written yet: no behaviour keeps the round going and nothing is spawned dormant, so the
-// round ends by the absence count alone. To come: HaloBoss hp 80; BladeArm at (-50, +40), ClawArm at (+45, +30).
+#include "bosses/halo/halo.h"
+#include "bosses/halo/parts.h"
+
 const BossPlan HaloPlan = {
-    {},
-    {},
+    {HaloBoss},
+    {{HaloBoss, 0, 0, 80},
+     {BladeArm, BladeAttachX, BladeAttachY, 0},
+     {ClawArm, ClawAttachX, ClawAttachY, 0}},
     {140,
      0,
      0,

@@ -1,10 +1,11 @@
 #include "bosses/rifleman/plan.h"
 
-// Not written yet: no behaviour keeps the round going and nothing is spawned dormant, so the
-// round ends by the absence count alone. To come: RiflemenBoss, spawned with hp 150.
+#include "bosses/rifleman/rifleman.h"
+
+// The spawner's hp 150 is replaced by the rifleman's own first call.
 const BossPlan RiflemanPlan = {
-    {},
-    {},
+    {RiflemenBoss},
+    {{RiflemenBoss, 0, 0, 150}},
     // He stands off to the right and shows no image while he enters.
     {140, 200, 0, 0, {}},
     {

@@ -1,10 +1,12 @@
 #include "bosses/trio/plan.h"
 
-// Not written yet: no behaviour keeps the round going and nothing is spawned dormant, so the
-// round ends by the absence count alone. To come: present while BoundFigureC, B or A lives; spawns BoundFigureA hp 150, BoundFigureC hp 100.
+#include "bosses/trio/trio.h"
+
+// The right figure waits unseen from the start of the round, so the round cannot end before the
+// pair has broken and both freed figures are gone.
 const BossPlan TrioPlan = {
-    {},
-    {},
+    {BoundFigureC, BoundFigureB, BoundFigureA},
+    {{BoundFigureA, 0, 0, 150}, {BoundFigureC, 0, 0, 100}},
     {140, 0, 0, 1, {{10, 90, 160, -45, -80, 0}}},
     {
         "\x81\x77\x92\x65\x89\x4a\x81\x78",  // 0: 弾雨

@@ -140,7 +140,7 @@ TEST_P(FirstRound, FromStartUpThroughTheBossDeathToTheRoundChange) {
   EXPECT_GE(at.score - before.score, 12000 * (before.chain + 1));
   EXPECT_EQ(*change - *death, 301);
   EXPECT_EQ(seen[static_cast<std::size_t>(*change)].round, 1);
-  EXPECT_FALSE(seen[static_cast<std::size_t>(*change)].alive) << "nothing is spawned for round 1 yet";
+  EXPECT_FALSE(seen[static_cast<std::size_t>(*change)].alive) << "the torso is gone by the change";
   EXPECT_EQ(leakyFrames, 0) << "every frame deletes the drawing objects it creates";
   EXPECT_EQ(gdi::LiveObjectCount(), liveBefore) << "the run released everything";
 }
