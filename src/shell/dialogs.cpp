@@ -55,7 +55,7 @@ bool CommonDialogProc(DialogHost& dialog, Message message, WParam wParam, bool h
 }  // namespace
 
 const DialogTemplate InformationDialog = {
-    "DIALOG2",          "Vexillantine Ver_1.21",          187, 51, TemplateFace, 9,
+    "DIALOG2", "Vexillantine Ver_" VEX_VERSION_STRING, 187, 51, TemplateFace, 9,
     InformationControls, static_cast<int>(std::size(InformationControls))};
 
 const DialogTemplate StaffDialog = {

@@ -10,6 +10,7 @@ import argparse
 import atexit
 import functools
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -116,7 +117,8 @@ class XServer:
         if crop:
             left, top, width, height = crop
             args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
-        self.run(*args, path)
+        # No time stamps: a retake of the same picture gives the same bytes.
+        self.run(*args, "-strip", "-define", "png:exclude-chunks=date,time", path)
 
     def windows(self, name):
         """Ids of visible windows whose title matches name (a regular expression)."""
@@ -378,6 +380,72 @@ def case_other_display_not_blocked(server, saver):
     expect_ends(first, "a key press")
 
 
+def unused_display():
+    """A display name no server answers on."""
+    n = 900
+    while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+        n += 1
+    return f":{n}"
+
+
+def run_alone(saver, args, env):
+    started = time.monotonic()
+    try:
+        done = subprocess.run([saver, *args], env=env, capture_output=True, text=True, timeout=3)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{' '.join(args) or 'no switch'}: still running 3 s later") from None
+    return done, time.monotonic() - started
+
+
+def case_no_display_refused(server, saver):
+    without = dict(server.env)
+    without.pop("DISPLAY")
+    settings = [
+        ("no DISPLAY", without),
+        ("an unreachable display", dict(server.env, DISPLAY=unused_display())),
+        # These two still name the case's server: a window would show up on it.
+        ("SDL_VIDEODRIVER=offscreen", dict(server.env, SDL_VIDEODRIVER="offscreen")),
+        ("SDL_VIDEODRIVER=dummy", dict(server.env, SDL_VIDEODRIVER="dummy")),
+    ]
+    for why, env in settings:
+        for args in (["/s"], ["/c"], []):
+            what = f"{' '.join(args) or 'no switch'} with {why}"
+            done, took = run_alone(saver, args, env)
+            check(done.returncode != 0, f"{what}: exit code {done.returncode}")
+            lines = done.stderr.splitlines()
+            check(len(lines) == 1 and lines[0].startswith("vexillantine: no display"),
+                  f"{what}: said {done.stderr!r}")
+            check(took < 2.0, f"{what} took {took:.1f} s")
+            check(server.top_level_count() == 0, f"{what} left a window")
+    # The switches that exit at once still exit at once, with 0, display or not.
+    for args in (["/p", "123"], ["/x"]):
+        done, _ = run_alone(saver, args, without)
+        check(done.returncode == 0 and not done.stderr, f"{args}: {done.returncode} {done.stderr!r}")
+
+
+def project_version():
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(top) as f:
+        found = re.search(r"project\(vexillantine VERSION ([0-9.]+)", f.read())
+    check(found is not None, "no project version in CMakeLists.txt")
+    return found.group(1)
+
+
+def case_help_and_version(server, saver):
+    without = dict(server.env)
+    without.pop("DISPLAY")
+    # Neither needs a display.
+    for env in (server.env, without):
+        done, _ = run_alone(saver, ["--help"], env)
+        check(done.returncode == 0, f"--help: exit code {done.returncode}")
+        check(done.stdout.startswith("usage: vexillantine"), f"--help printed {done.stdout!r}")
+        check("/s" in done.stdout and "/c" in done.stdout, f"--help names no switches: {done.stdout!r}")
+        done, _ = run_alone(saver, ["--version"], env)
+        check(done.returncode == 0, f"--version: exit code {done.returncode}")
+        check(done.stdout == f"vexillantine {project_version()}\n", f"--version printed {done.stdout!r}")
+    check(server.top_level_count() == 0, "--help or --version opened a window")
+
+
 INFO_TITLE = "^Vexillantine Ver_1.21$"
 # "Vexillantine スタッフ": xdotool matches the window's legacy title property, which holds the
 # UTF-8 bytes as if they were Latin-1, so the Japanese part is matched loosely.
@@ -500,7 +568,7 @@ def main():
         parser.error("no such case: " + ", ".join(unknown))
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
-        print("missing programs: " + ", ".join(missing) + " (see tools/debian-packages.txt)")
+        print("missing programs: " + ", ".join(missing) + " (tools/install-deps test installs them)")
         return 1
     failed = 0
     for name in args.cases or CASES:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,6 +17,33 @@ struct ModeCase {
 
 class ModeSelection : public ::testing::TestWithParam<ModeCase> {};
 
+// A test name for a command line: letters and digits as they are, the rest spelt out, so that
+// "/s" and "-S" stay apart.
+std::string LineName(const ::testing::TestParamInfo<ModeCase>& info) {
+  const std::string line = info.param.line;
+  if (line.empty()) return "Empty";
+  std::string name;
+  for (const char c : line) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      name += c;
+    } else if (c == '/') {
+      name += "Slash";
+    } else if (c == '-') {
+      name += "Dash";
+    } else if (c == ' ') {
+      name += "Space";
+    } else if (c == ':') {
+      name += "Colon";
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "X%02X", u);
+      name += hex;
+    }
+  }
+  return name;
+}
+
 TEST_P(ModeSelection, ComparesTheWholeLineIgnoringCase) {
   EXPECT_EQ(shell::SelectMode(GetParam().line), GetParam().mode) << '"' << GetParam().line << '"';
 }
@@ -24,12 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeCase{"/s", Mode::Saver}, ModeCase{"-s", Mode::Saver},
                       ModeCase{"s", Mode::Saver}, ModeCase{"/S", Mode::Saver},
                       ModeCase{"S", Mode::Saver}, ModeCase{"/p", Mode::Saver},
-                      ModeCase{"-P", Mode::Saver}, ModeCase{"p", Mode::Saver}));
+                      ModeCase{"-P", Mode::Saver}, ModeCase{"p", Mode::Saver}),
+    LineName);
 
 INSTANTIATE_TEST_SUITE_P(Dialog, ModeSelection,
                          ::testing::Values(ModeCase{"", Mode::Dialog}, ModeCase{"/c", Mode::Dialog},
                                            ModeCase{"-C", Mode::Dialog},
-                                           ModeCase{"c", Mode::Dialog}));
+                                           ModeCase{"c", Mode::Dialog}),
+                         LineName);
 
 // A switch with a window handle, padding, or anything merely starting like a switch is no match.
 INSTANTIATE_TEST_SUITE_P(
@@ -38,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"/x", Mode::Exit}, ModeCase{"/s ", Mode::Exit},
                       ModeCase{" /s", Mode::Exit}, ModeCase{"/ss", Mode::Exit},
                       ModeCase{"//s", Mode::Exit}, ModeCase{" ", Mode::Exit},
-                      ModeCase{"\xef\xbc\x8fs", Mode::Exit}));  // a full-width solidus
+                      ModeCase{"\xef\xbc\x8fs", Mode::Exit}),  // a full-width solidus
+    LineName);
 
 TEST(JoinArguments, JoinsWhatFollowsTheProgramNameWithSingleSpaces) {
   struct Case {

@@ -143,6 +143,27 @@ TEST_F(SaverTest, EveryMessageReseedsWithTheTickCountFirst) {
   EXPECT_TRUE(host_.quits.empty());
 }
 
+// Test names for the messages: their names in the system's headers, or their numbers.
+std::string MessageName(const ::testing::TestParamInfo<Message>& info) {
+  struct Named {
+    Message message;
+    const char* name;
+  };
+  static constexpr Named Names[] = {
+      {WmDestroy, "WmDestroy"},         {WmKillFocus, "WmKillFocus"},
+      {WmKeyDown, "WmKeyDown"},         {WmKeyUp, "WmKeyUp"},
+      {WmSysKeyDown, "WmSysKeyDown"},   {WmSysKeyUp, "WmSysKeyUp"},
+      {WmLButtonDown, "WmLButtonDown"}, {WmLButtonUp, "WmLButtonUp"},
+      {WmRButtonDown, "WmRButtonDown"}, {WmRButtonUp, "WmRButtonUp"},
+      {WmMButtonDown, "WmMButtonDown"}, {WmMButtonUp, "WmMButtonUp"},
+      {WmMouseWheel, "WmMouseWheel"},   {WmClose, "WmClose"},
+  };
+  for (const Named& n : Names) {
+    if (n.message == info.param) return n.name;
+  }
+  return "Message" + std::to_string(info.param);
+}
+
 class ClosingMessage : public SaverTest, public ::testing::WithParamInterface<Message> {};
 
 TEST_P(ClosingMessage, ShutsDownOnceAndForAll) {
@@ -172,7 +193,8 @@ TEST_P(ClosingMessage, ShutsDownOnceAndForAll) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, ClosingMessage,
                          ::testing::Values(WmDestroy, WmKillFocus, WmKeyDown, WmSysKeyDown,
-                                           WmLButtonDown, WmRButtonDown, WmMButtonDown));
+                                           WmLButtonDown, WmRButtonDown, WmMButtonDown),
+                         MessageName);
 
 class OtherMessage : public SaverTest, public ::testing::WithParamInterface<Message> {};
 
@@ -190,7 +212,8 @@ TEST_P(OtherMessage, GoesToTheDefaultProcedureWithItsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, OtherMessage,
                          ::testing::Values(WmMouseWheel, WmLButtonUp, WmRButtonUp, WmMButtonUp,
-                                           WmKeyUp, WmSysKeyUp, WmClose, Message{0x0400}));
+                                           WmKeyUp, WmSysKeyUp, WmClose, Message{0x0400}),
+                         MessageName);
 
 TEST_F(SaverTest, MouseRuleEndsOnlyOnARealMove) {
   struct Move {

@@ -54,7 +54,25 @@ std::string Quoted(const std::string& s, std::string* rest) {
   return s.substr(open + 1, close - open - 1);
 }
 
+// The string macros of the generated version header: name to quoted text.
+std::map<std::string, std::string> VersionMacros() {
+  std::map<std::string, std::string> out;
+  std::stringstream in(ReadFile(VEX_RC_VERSION_H));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("#define ", 0) != 0) continue;
+    std::stringstream words(line.substr(8));
+    std::string name, value;
+    words >> name;
+    std::getline(words, value);
+    value = value.substr(value.find_first_not_of(' '));
+    out[name] = value.front() == '"' ? Quoted(value, nullptr) : value;
+  }
+  return out;
+}
+
 std::map<std::string, RcDialog> ParseDialogs(const std::string& text) {
+  const std::map<std::string, std::string> macros = VersionMacros();
   std::map<std::string, RcDialog> dialogs;
   std::stringstream in(text);
   std::string line;
@@ -74,7 +92,9 @@ std::map<std::string, RcDialog> ParseDialogs(const std::string& text) {
       }
     } else if (!inBody) {
       if (word == "STYLE") current->style = rest;
-      if (word == "CAPTION") current->caption = Quoted(rest, nullptr);
+      if (word == "CAPTION") {
+        current->caption = macros.count(rest) ? macros.at(rest) : Quoted(rest, nullptr);
+      }
       if (word == "FONT") {
         current->pointSize = std::stoi(rest);
         current->face = Quoted(rest, nullptr);
@@ -153,6 +173,25 @@ TEST(SaverResources, RcFilesDeclareUtf8AndIncludeTheDialogs) {
                            "153 ICON \"icons/153.ico\""}) {
     EXPECT_NE(saver.find(icon), std::string::npos) << icon;
   }
+}
+
+// The version block and the information dialog's caption take the one version the build defines.
+TEST(SaverResources, VersionComesFromTheBuild) {
+  const std::map<std::string, std::string> macros = VersionMacros();
+  const std::string version = VEX_VERSION_STRING;
+  EXPECT_EQ(macros.at("VEX_VERSION_TEXT"), version);
+  EXPECT_EQ(macros.at("VEX_PRODUCT_VERSION"), "Ver_" + version);
+  EXPECT_EQ(macros.at("VEX_INFORMATION_CAPTION"), "Vexillantine Ver_" + version);
+  EXPECT_EQ(macros.at("VEX_VERSION_MAJOR") + "." + macros.at("VEX_VERSION_MINOR"), version);
+  EXPECT_EQ(std::string(shell::InformationDialog.caption), "Vexillantine Ver_" + version);
+  const std::string saver = ReadFile(VEX_SAVER_RC);
+  for (const char* use : {"FILEVERSION VEX_VERSION_MAJOR, VEX_VERSION_MINOR, 0, 0",
+                          "PRODUCTVERSION VEX_VERSION_MAJOR, VEX_VERSION_MINOR, 0, 0",
+                          "\"FileVersion\", VEX_VERSION_TEXT",
+                          "\"ProductVersion\", VEX_PRODUCT_VERSION"}) {
+    EXPECT_NE(saver.find(use), std::string::npos) << use;
+  }
+  EXPECT_EQ(saver.find(version), std::string::npos) << "a version written into the .rc by hand";
 }
 
 // Every sheet the display loads is in the .rc under its id, from its own file, and nothing else is.

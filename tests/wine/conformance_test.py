@@ -124,20 +124,20 @@ def main():
                 if case.startswith("pen.slope-") and tag == "win32":
                     spans[case] = (centre_spans(b), centre_spans(a))
                 informational = case.startswith(INFORMATIONAL)
-                name = f"{tag}: {case} matches the real GDI"
+                name = f"{tag}: {case}"
                 if n == 0:
                     passed += 1
-                    print(f"[ PASS ] {name}")
+                    print(f"[ PASS ] {name} matches the real GDI")
                     continue
                 fd = first_difference(a, b)
-                detail = (f"{n} px differ, first at ({fd[0]}, {fd[1]}): ours {fd[2]:06x}, "
-                          f"GDI {fd[3]:06x}")
+                where = f"first at ({fd[0]}, {fd[1]}): ours {fd[2]:06x}, GDI {fd[3]:06x}"
                 if informational or not (args.strict or case in required):
                     differing += 1
-                    print(f"[ DIFF ] {name}: {detail}")
+                    why = "text" if informational else "not yet required to match"
+                    print(f"[ DIFF ] {name} differs by {n} px (allowed: {why}), {where}")
                 else:
-                    failed.append(name)
-                    print(f"[ FAIL ] {name}: {detail}")
+                    failed.append(f"{name} matches the real GDI")
+                    print(f"[ FAIL ] {name} differs by {n} px (required to match), {where}")
                 if args.figures and n and tag == "win32":
                     os.makedirs(args.figures, exist_ok=True)
                     side_by_side([a, b, diff_image(a, b)]).write_png(

@@ -68,6 +68,14 @@ def decode_png(path):
     return Image(width, height, pixels)
 
 
+# Frames may differ where the two drawing layers are known to: text comes from another rasteriser,
+# and a few primitives are not yet exact (docs/windows/conformance.md). Reported, never failed.
+def frame_verdict(differing):
+    if differing == 0:
+        return "matches"
+    return f"differs by {differing} px (allowed: text, inexact primitives)"
+
+
 def render_args(run, trace, png_dir):
     screen, frames, start, step, bpp, every = run
     return ["--screen", screen, "--frames", str(frames), "--start-tick", str(start),
@@ -134,8 +142,9 @@ def main():
                         base = os.path.join(args.figures, f"render-run{k}")
                         b.write_png(base + "-gdi.png")
                         diffimg.write_png(base + "-diff.png")
-                print(f"         frames: " + ", ".join(f"{t[2][6:12]}: {t[3]} px differ"
-                                                       for t in table if t[0] == label and t[1] == tag))
+                for t in table:
+                    if t[0] == label and t[1] == tag:
+                        print(f"         frame {int(t[2][6:12])} {frame_verdict(t[3])}")
     finally:
         session.close()
         shutil.rmtree(work, ignore_errors=True)

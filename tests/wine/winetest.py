@@ -7,7 +7,6 @@ import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
 
@@ -216,22 +215,14 @@ class Image:
         return n
 
     def write_png(self, path):
+        # Encoded by ImageMagick, that is by libpng; no time stamps, so that a retake of the same
+        # picture gives the same bytes.
         raw = bytearray()
-        for y in range(self.height):
-            raw.append(0)
-            for p in self.pixels[y * self.width:(y + 1) * self.width]:
-                raw += bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255))
-
-        def chunk(kind, body):
-            c = struct.pack(">I", len(body)) + kind + body
-            return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-            f.write(chunk(b"IEND", b""))
-
+        for p in self.pixels:
+            raw += bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255))
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                        "-strip", "-define", "png:exclude-chunks=date,time", f"png24:{path}"],
+                       input=bytes(raw), check=True, timeout=60)
 
 if __name__ == "__main__":
     import sys

@@ -270,6 +270,35 @@ def build_icons():
     return out
 
 
+# The desktop's icon (hicolor theme): the program's icon group, 152, as PNGs and as SVG.
+DESKTOP_ICON = 152
+DESKTOP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def build_desktop_icons():
+    """Relative path -> bytes for the hicolor theme's files."""
+    rid, svg, _ = next(i for i in ICONS if i[0] == DESKTOP_ICON)
+    members = [r for r, s, _ in ICONS if s == svg]
+    n = members.index(rid)
+    out = {}
+    for size in DESKTOP_ICON_SIZES:
+        strip = render_rgba(os.path.join(ART, svg), size * len(members), size)
+        tile = strip.crop((size * n, 0, size * (n + 1), size))
+        out[f"{size}x{size}/apps/vexillantine.png"] = png_bytes(tile)
+    # The same tile as a standalone SVG: the shared figures merged in, the view cut to the tile.
+    text = expand(os.path.join(ART, svg)).decode("utf-8")
+    head = re.compile(r'<svg xmlns="http://www.w3.org/2000/svg" width="\d+" height="(\d+)" '
+                      r'viewBox="[^"]*">')
+    m = head.search(text)
+    if not m:
+        raise ArtError(f"{svg}: unexpected <svg> element")
+    tile = int(m.group(1))
+    text = (text[:m.start()] + '<svg xmlns="http://www.w3.org/2000/svg" '
+            f'width="{tile}" height="{tile}" viewBox="{tile * n} 0 {tile} {tile}">' + text[m.end():])
+    out["scalable/apps/vexillantine.svg"] = text.encode("utf-8")
+    return out
+
+
 def label_width(label):
     return (len(label) * 6 + 4) * 2
 
@@ -352,6 +381,8 @@ def main():
         write(os.path.join(args.out, "resources", "bitmaps", f"{sheet.id}.bmp"), bmp_bytes(idx, palette))
     for rid, data in sorted(build_icons().items()):
         write(os.path.join(args.out, "resources", "icons", f"{rid}.ico"), data)
+    for name, data in sorted(build_desktop_icons().items()):
+        write(os.path.join(args.out, "resources", "icons", "hicolor", name), data)
     write(os.path.join(args.out, "docs", "art", "contact-sheet.png"), contact_sheet(indexed, palette))
 
 

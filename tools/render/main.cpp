@@ -13,7 +13,7 @@
 
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
-#include "png.h"
+#include "png_writer.h"
 #include "trace.h"
 #include "run.h"
 
@@ -129,10 +129,14 @@ bool WritePng(const std::string& dir, int frame, gdi::Window screen, const Scrip
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(script.width) *
                                     static_cast<std::size_t>(script.height));
   gdi::ReadScreen(screen, pixels.data());
-  const std::vector<std::uint8_t> png = EncodePng(pixels.data(), script.width, script.height);
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06d.png", frame);
   const std::string path = (std::filesystem::path(dir) / name).string();
+  const std::vector<std::uint8_t> png = EncodePng(pixels.data(), script.width, script.height, error);
+  if (png.empty()) {
+    error = "cannot encode " + path + ": " + error;
+    return false;
+  }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     error = "cannot write " + path + ": " + std::strerror(errno);

@@ -1,0 +1,187 @@
+// vexillantine-hack: the game for screen-saver managers. The manager owns the window and ends the
+// hack with a signal; the hack draws into whatever window it is given, at that window's size,
+// and sleeps between frames.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "game/game.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+#include "platform/hack/fps.h"
+#include "platform/hack/options.h"
+#include "platform/hack/pixels.h"
+#include "platform/hack/x11_target.h"
+
+namespace {
+
+constexpr const char* Program = "vexillantine-hack";
+
+volatile sig_atomic_t StopRequested = 0;
+int WakeWrite = -1;
+
+void OnStopSignal(int) {
+  StopRequested = 1;
+  // Wakes the wait at once; a full pipe already holds a wake-up.
+  const int saved = errno;
+  [[maybe_unused]] const ssize_t n = write(WakeWrite, "x", 1);
+  errno = saved;
+}
+
+bool CatchStopSignals(int* wakeRead) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  *wakeRead = fds[0];
+  WakeWrite = fds[1];
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  return sigaction(SIGTERM, &sa, nullptr) == 0 && sigaction(SIGINT, &sa, nullptr) == 0;
+}
+
+std::uint32_t TickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// The game at one window size. A new size starts a new game, since the playfield is laid out
+// once, at program start.
+class Session {
+ public:
+  Session(int width, int height, int zoom) {
+    layout_ = hack::LayoutFor(width, height, hack::EffectiveZoom(zoom, width, height));
+    const std::uint32_t tick = TickCount();
+    StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
+    screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);
+    CreateGame(screen_, tick);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    StopGame();
+    gdi::DestroyScreen(screen_);
+  }
+
+  bool Ok() const { return screen_ != nullptr; }
+  const hack::Layout& Layout() const { return layout_; }
+  const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
+
+ private:
+  hack::Layout layout_;
+  gdi::Window screen_ = nullptr;
+};
+
+int Run(const hack::Options& options, int wakeRead) {
+  hack::X11Target target;
+  if (!target.Open(options, Program)) {
+    std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+    return 1;
+  }
+  auto session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
+  std::unique_ptr<hack::FpsOverlay> overlay;
+  hack::FpsMeter meter;
+  const std::vector<std::uint32_t>* overlayPixels = nullptr;
+  if (options.fps) {
+    overlay = std::make_unique<hack::FpsOverlay>();
+    overlayPixels = &overlay->Render(hack::FpsText(0, 0));
+    meter.Update(TickCount(), hack::ProcessCpuMs());
+  }
+  bool whole = true;
+
+  while (StopRequested == 0) {
+    if (!session->Ok()) {
+      std::fprintf(stderr, "%s: the window is too large to draw (%d x %d)\n", Program,
+                   target.Width(), target.Height());
+      return 1;
+    }
+    // Xlib may already hold events that came in with a reply: never sleep on those.
+    const bool queued = target.FlushAndCheckQueue();
+    const int wait = whole || queued ? 0 : static_cast<int>(MsUntilNextFrame(TickCount()));
+    pollfd fds[2] = {{target.Fd(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    poll(fds, 2, wait);
+    if (StopRequested != 0) break;
+
+    const hack::X11Target::Events events = target.Drain();
+    if (events.gone) {
+      std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+      return 1;
+    }
+    if (events.closed) break;
+    if (events.resized) {
+      session.reset();
+      session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
+      whole = true;
+      if (!session->Ok()) continue;
+    }
+    if (events.exposed) whole = true;
+
+    const std::uint32_t now = TickCount();
+    const bool frame = PaintGame(now);
+    if (!frame && !whole) continue;
+    if (frame) meter.Frame();
+    if (overlay && meter.Update(now, hack::ProcessCpuMs())) {
+      overlayPixels = &overlay->Render(hack::FpsText(meter.Fps(), meter.LoadPercent()));
+    }
+
+    const hack::Image& image = target.Pixels();
+    const hack::Layout& layout = session->Layout();
+    gdi::Rect changed;
+    if (whole) {
+      hack::ClearImage(image);
+      hack::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
+                       image);
+      changed = {0, 0, image.width, image.height};
+    } else {
+      changed = hack::CopyScaled(session->Pixels(), layout, GamePlayfield(), image);
+    }
+    gdi::Rect corner{0, 0, 0, 0};
+    if (overlayPixels != nullptr) {
+      corner = hack::CopyPlain(overlayPixels->data(), hack::FpsOverlay::Width,
+                               hack::FpsOverlay::Height, 0,
+                               image.height - hack::FpsOverlay::Height, image);
+    }
+    if (!target.Put(changed) || (!whole && !target.Put(corner))) {
+      std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+      return 1;
+    }
+    whole = false;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const hack::ParseResult parsed = hack::ParseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", Program, parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(hack::UsageText(Program).c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("%s %s\n", Program, VEX_VERSION_STRING);
+    return 0;
+  }
+  int wakeRead = -1;
+  if (!CatchStopSignals(&wakeRead)) {
+    std::fprintf(stderr, "%s: cannot catch the stop signals\n", Program);
+    return 1;
+  }
+  const hack::Options options =
+      hack::ApplyManagerWindow(parsed.options, std::getenv("XSCREENSAVER_WINDOW"));
+  return Run(options, wakeRead);
+}

@@ -1,0 +1,141 @@
+#include "platform/hack/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace hack {
+namespace {
+
+constexpr unsigned long MaxWindowId = (1ul << 29) - 1;  // X resource ids have 29 bits
+constexpr int MaxZoom = 32;
+constexpr int PlayfieldWidth = 400;
+constexpr int PlayfieldHeight = 600;
+
+std::optional<int> ParseZoom(std::string_view text) {
+  if (text == "auto") return 0;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxZoom) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<unsigned long> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  unsigned long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxWindowId) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+  ParseResult result;
+  Options& o = result.options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if (word.size() < 2 || word[0] != '-') {
+      result.error = "unexpected argument '" + std::string(word) + "'";
+      return result;
+    }
+    std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
+      inlineValue = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const bool takesValue = name == "window-id" || name == "zoom";
+    if (!takesValue && inlineValue) {
+      result.error = "option --" + std::string(name) + " takes no value";
+      return result;
+    }
+    std::string_view value;
+    if (takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        result.error = "option --" + std::string(name) + " needs a value";
+        return result;
+      }
+    }
+    if (name == "root") {
+      if (o.target != Target::WindowId) o.target = Target::Root;
+    } else if (name == "window-id") {
+      const std::optional<unsigned long> id = ParseWindowId(value);
+      if (!id) {
+        result.error = "bad window id '" + std::string(value) + "' (decimal or 0x hex)";
+        return result;
+      }
+      o.target = Target::WindowId;
+      o.windowId = *id;
+    } else if (name == "zoom") {
+      const std::optional<int> zoom = ParseZoom(value);
+      if (!zoom) {
+        result.error = "bad zoom '" + std::string(value) + "' (1 to 32, or auto)";
+        return result;
+      }
+      o.zoom = *zoom;
+    } else if (name == "fps") {
+      o.fps = true;
+    } else if (name == "help" || name == "h") {
+      o.help = true;
+    } else if (name == "version") {
+      o.version = true;
+    } else {
+      result.error = "unknown option '" + std::string(word) + "'";
+      return result;
+    }
+  }
+  return result;
+}
+
+Options ApplyManagerWindow(Options options, const char* environmentValue) {
+  if (options.target == Target::WindowId || environmentValue == nullptr) return options;
+  const std::optional<unsigned long> id = ParseWindowId(environmentValue);
+  if (!id) return options;
+  options.target = Target::WindowId;
+  options.windowId = *id;
+  return options;
+}
+
+int EffectiveZoom(int requested, int width, int height) {
+  if (width < 1 || height < 1) return 1;
+  if (requested == 0) {
+    return std::max(1, std::min(width / PlayfieldWidth, height / PlayfieldHeight));
+  }
+  return std::max(1, std::min({requested, width, height}));
+}
+
+std::string UsageText(std::string_view program) {
+  std::string p(program);
+  return "Usage: " + p + " [--root | --window-id ID] [--fps] [--zoom N|auto]\n"
+         "       " + p + " --help | --version\n"
+         "\n"
+         "Vexillantine for screen-saver managers: a vertical shooting game that plays itself,\n"
+         "drawn into a window the manager owns. It never ends on input; the manager ends it.\n"
+         "\n"
+         "  --root            draw on the root window (or the manager's window, see below)\n"
+         "  --window-id ID    draw into the window ID, decimal or 0x hex\n"
+         "  --fps             show frames per second and processor load\n"
+         "  --zoom N|auto     show the picture N times larger (auto: the largest that fits)\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "The XSCREENSAVER_WINDOW environment variable names the manager's window; it is used\n"
+         "unless --window-id is given. With no window named, the game opens a window of its own.\n"
+         "Exit status: 0 on SIGTERM or SIGINT, 1 when the window does not exist or goes away,\n"
+         "2 on a bad command line.\n";
+}
+
+}  // namespace hack

@@ -1,0 +1,76 @@
+// The window the hack draws into, on Xlib: found or made, watched for resizes and for going away,
+// and given whole images or parts of them through shared memory when the server offers it, or
+// through the connection when not.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <string>
+
+#include "gdi/gdi.h"
+#include "platform/hack/options.h"
+#include "platform/hack/pixels.h"
+
+namespace hack {
+
+class X11Target {
+ public:
+  X11Target() = default;
+  X11Target(const X11Target&) = delete;
+  X11Target& operator=(const X11Target&) = delete;
+  ~X11Target();
+
+  // Connects and finds (or opens) the window. False with `Error()` set when that fails.
+  bool Open(const Options& options, const char* programName);
+  const std::string& Error() const { return error_; }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The connection's descriptor, to wait on.
+  int Fd() const;
+  // Sends what is buffered; true when events already wait in Xlib's queue.
+  bool FlushAndCheckQueue();
+
+  // The image the size of the window; valid until the next resize.
+  const Image& Pixels() const { return image_; }
+  // Sends a rectangle of the image to the window and waits until the server has it. False (with
+  // Error() set) when the window has gone.
+  bool Put(gdi::Rect area);
+
+  struct Events {
+    bool resized = false;  // Width() and Height() are new, and so is the image
+    bool exposed = false;  // part of the window lost its contents
+    bool closed = false;   // our own window was closed by its window manager
+    bool gone = false;     // the window no longer exists (Error() says so)
+  };
+  // Reads every queued event.
+  Events Drain();
+
+ private:
+  bool Adopt(Window window, bool own);
+  bool MakeImage();
+  void DropImage();
+  bool CheckErrors(const char* doing);
+  std::string Describe() const;
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  bool own_ = false;
+  bool root_ = false;
+  Atom deleteWindow_ = 0;
+  GC gc_ = nullptr;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  XImage* ximage_ = nullptr;
+  bool shmUsable_ = false;
+  bool shmAttached_ = false;
+  XShmSegmentInfo shm_{};
+  Image image_;
+  std::string error_;
+  std::string program_;
+};
+
+}  // namespace hack

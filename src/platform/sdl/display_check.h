@@ -1,0 +1,14 @@
+// Whether there is a display the saver can be seen on. Left to itself, SDL falls back to drivers
+// that draw nowhere (offscreen, dummy), and the saver would run unseen for ever.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sdlhost {
+
+// Why the saver cannot be shown ("no display: DISPLAY is not set", ...), or nothing when it can.
+// Connects to the display to find out, and lets go again.
+std::optional<std::string> DisplayProblem();
+
+}  // namespace sdlhost

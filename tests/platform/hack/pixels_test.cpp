@@ -1,0 +1,159 @@
+// The copy from the game's screen to a window's image: layout, zoom, clipping, pixel layouts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/hack/pixels.h"
+
+namespace {
+
+using hack::Image;
+using hack::Layout;
+using hack::PixelFormat;
+
+// A window-sized image of 4-byte pixels over a vector, every pixel first set to `fill`.
+struct Canvas {
+  std::vector<std::uint8_t> bytes;
+  Image image;
+  Canvas(int width, int height, PixelFormat format, int padding = 0) {
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    image.stride = width * format.bytesPerPixel + padding;
+    bytes.assign(static_cast<std::size_t>(image.stride) * height, 0xAB);
+    image.data = bytes.data();
+  }
+  std::uint32_t At(int x, int y) const {
+    const std::uint8_t* p = bytes.data() + y * image.stride + x * image.format.bytesPerPixel;
+    if (image.format.bytesPerPixel == 2) {
+      std::uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+};
+
+TEST(HackPixels, LayoutCentresTheZoomedGame) {
+  struct Case {
+    int width, height, zoom;
+    Layout want;
+  };
+  const Case cases[] = {
+      {1024, 768, 1, {1, 1024, 768, 0, 0}},
+      {3840, 2160, 3, {3, 1280, 720, 0, 0}},
+      {1001, 1203, 2, {2, 500, 601, 0, 0}},
+      {1003, 1205, 3, {3, 334, 401, 0, 1}},
+      {5, 5, 2, {2, 2, 2, 0, 0}},
+      {7, 7, 3, {3, 2, 2, 0, 0}},
+      {160, 120, 1, {1, 160, 120, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom);
+    const Layout l = hack::LayoutFor(c.width, c.height, c.zoom);
+    EXPECT_EQ(l.zoom, c.want.zoom);
+    EXPECT_EQ(l.gameWidth, c.want.gameWidth);
+    EXPECT_EQ(l.gameHeight, c.want.gameHeight);
+    EXPECT_EQ(l.left, c.want.left);
+    EXPECT_EQ(l.top, c.want.top);
+  }
+}
+
+TEST(HackPixels, ZoomDrawsEachPixelAsABlock) {
+  const std::uint32_t game[] = {0x112233, 0x445566, 0x778899,
+                                0xAABBCC, 0xDDEEFF, 0x010203};
+  // A 7 x 5 window at zoom 2: a 3 x 2 game, centred with one column and one row left over.
+  const Layout l = hack::LayoutFor(7, 5, 2);
+  ASSERT_EQ(l.gameWidth, 3);
+  ASSERT_EQ(l.gameHeight, 2);
+  Canvas c(7, 5, PixelFormat{}, 8);
+  hack::ClearImage(c.image);
+  const gdi::Rect r = hack::CopyScaled(game, l, {0, 0, 3, 2}, c.image);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 6);
+  EXPECT_EQ(r.bottom, 4);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+      const std::uint32_t want = x < 6 && y < 4 ? game[(y / 2) * 3 + x / 2] : 0;
+      EXPECT_EQ(c.At(x, y), want);
+    }
+  }
+  // The row padding is never written.
+  EXPECT_EQ(c.bytes[7 * 4], 0xAB);
+}
+
+TEST(HackPixels, OnlyTheAreaIsCopiedAndItIsClipped) {
+  std::vector<std::uint32_t> game(4 * 4);
+  for (std::size_t i = 0; i < game.size(); ++i) game[i] = static_cast<std::uint32_t>(i + 1);
+  const Layout l = hack::LayoutFor(4, 4, 1);
+  Canvas c(4, 4, PixelFormat{});
+  const gdi::Rect r = hack::CopyScaled(game.data(), l, {2, 1, 9, 3}, c.image);
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 4);
+  EXPECT_EQ(r.bottom, 3);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = x >= 2 && y >= 1 && y < 3;
+      EXPECT_EQ(c.At(x, y), inside ? game[y * 4 + x] : 0xABABABABu) << x << "," << y;
+    }
+  }
+  const gdi::Rect none = hack::CopyScaled(game.data(), l, {5, 5, 9, 9}, c.image);
+  EXPECT_EQ(none.right - none.left, 0);
+}
+
+TEST(HackPixels, PlainCopyIsClippedToTheImage) {
+  const std::uint32_t box[] = {1, 2, 3, 4};  // 2 x 2
+  Canvas c(3, 3, PixelFormat{});
+  const gdi::Rect r = hack::CopyPlain(box, 2, 2, 2, -1, c.image);
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 3);
+  EXPECT_EQ(r.bottom, 1);
+  EXPECT_EQ(c.At(2, 0), 3u);
+  EXPECT_EQ(c.At(1, 0), 0xABABABABu);
+}
+
+TEST(HackPixels, OtherPixelLayouts) {
+  struct Case {
+    PixelFormat format;
+    std::uint32_t rgb, want;
+  };
+  const PixelFormat rgb565{2, 0xF800, 0x07E0, 0x001F};
+  const PixelFormat bgr888{4, 0x0000FF, 0x00FF00, 0xFF0000};
+  const PixelFormat rgb30{4, 0x3FF00000, 0x000FFC00, 0x000003FF};
+  const Case cases[] = {
+      {rgb565, 0xFFFFFF, 0xFFFF}, {rgb565, 0xFF0000, 0xF800}, {rgb565, 0x00FF00, 0x07E0},
+      {rgb565, 0x0000FF, 0x001F}, {rgb565, 0x808080, 0x8410}, {rgb565, 0x000000, 0x0000},
+      {bgr888, 0x112233, 0x332211}, {rgb30, 0xFF0080, 0x3FC00200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.rgb << " into " << c.format.redMask);
+    ASSERT_TRUE(hack::Supported(c.format));
+    for (int zoom : {1, 2}) {
+      Canvas canvas(2, 2, c.format);
+      const Layout l = hack::LayoutFor(2, 2, zoom);
+      const std::vector<std::uint32_t> game(static_cast<std::size_t>(l.gameWidth) * l.gameHeight,
+                                            c.rgb);
+      hack::CopyScaled(game.data(), l, {0, 0, l.gameWidth, l.gameHeight}, canvas.image);
+      EXPECT_EQ(canvas.At(1, 1), c.want) << "zoom " << zoom;
+    }
+  }
+}
+
+TEST(HackPixels, SupportedLayouts) {
+  EXPECT_TRUE(hack::Supported(PixelFormat{}));
+  EXPECT_FALSE(hack::Supported(PixelFormat{3, 0xFF0000, 0xFF00, 0xFF}));     // packed 24-bit
+  EXPECT_FALSE(hack::Supported(PixelFormat{1, 0xE0, 0x1C, 0x03}));           // 8-bit
+  EXPECT_FALSE(hack::Supported(PixelFormat{2, 0xFF0000, 0xFF00, 0xFF}));     // masks too wide
+  EXPECT_FALSE(hack::Supported(PixelFormat{4, 0xFF00FF, 0x00FF00, 0xFF}));   // overlap, gaps
+  EXPECT_FALSE(hack::Supported(PixelFormat{4, 0, 0xFF00, 0xFF}));            // a channel missing
+}
+
+}  // namespace
