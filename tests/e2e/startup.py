@@ -2,8 +2,8 @@
 """Measures the saver's start-up: from exec to its first frame on screen, and how much of it is
 spent inside SDL_CreateWindow. The saver runs at 1024 x 768 under its own Xvfb with a small
 preloaded library (compiled here with cc) that notes the monotonic clock when SDL_CreateWindow is
-entered and left and when the first SDL_UpdateWindowSurfaceRects returns: by then the server has
-taken the frame. A measurement, not a test.
+entered and left and when the first SDL_UpdateWindowSurfaceRects that shows anything but black
+returns: by then the server has taken the first frame. A measurement, not a test.
 
     startup.py --saver build/bin/vexillantine [--runs 9]
 """
@@ -47,13 +47,33 @@ void *SDL_CreateWindow(const char *title, int x, int y, int w, int h, unsigned f
   note("create_leave", t1);
   return window;
 }
+/* The start of SDL2's SDL_Surface, whose layout is part of its stable interface. */
+typedef struct {
+  unsigned flags;
+  void *format;
+  int w, h, pitch;
+  void *pixels;
+} Surface;
 int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
   static int (*real)(void *, const void *, int);
-  static int frames;
+  static Surface *(*surface_of)(void *);
+  static int seen;
   if (!real) real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  if (!surface_of) surface_of = dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
   const int result = real(window, rects, n);
-  /* The first two updates show the black screen before and with the first frame. */
-  if (++frames == 2) note("first_frame", now());
+  /* The first frame is the first update that shows anything but black. */
+  if (!seen) {
+    const Surface *s = surface_of(window);
+    for (int y = 0; s && !seen && y < s->h; ++y) {
+      const unsigned *row = (const unsigned *)((const char *)s->pixels + (long)y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if (row[x] & 0xFFFFFF) {
+          seen = 1;
+          break;
+        }
+    }
+    if (seen) note("first_frame", now());
+  }
   return result;
 }
 """
