@@ -57,7 +57,7 @@ void EvictCaches() {
   benchmark::DoNotOptimize(sink);
 }
 
-// The game replayed from its start to the first frame of `round` (found once per round).
+// The game replayed from its start to the first frame of `round`, from scratch every time.
 struct Replay {
   gdi::Window screen = gdi::CreateScreen(Width, Height);
   std::uint32_t tick = StartTick;
