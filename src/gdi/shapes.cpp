@@ -347,21 +347,39 @@ void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
     maxY = std::max(maxY, pts[i].y);
   }
   const int rowLo = std::max(minY, 0), rowHi = std::min(maxY, s.height);
+  if (rowLo >= rowHi) return;
+  // The edges that cross rows, found once; each row's crossings are computed from them exactly as
+  // from the points themselves.
+  struct Edge {
+    double y0, y1;  // rows [y0, y1) cross it
+    double ax, ay, dx, dy;
+  };
+  static thread_local std::vector<Edge> edges;
+  edges.clear();
+  for (int i = 0; i < count; ++i) {
+    const Point& a = pts[i];
+    const Point& b = pts[i + 1 < count ? i + 1 : 0];
+    if (a.y == b.y) continue;
+    const bool down = a.y < b.y;
+    const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
+    edges.push_back(Edge{y0, y1, static_cast<double>(a.x), static_cast<double>(a.y),
+                         static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y});
+  }
   static thread_local std::vector<double> xs;
   for (int y = rowLo; y < rowHi; ++y) {
     const double yc = y;
     xs.clear();
-    for (int i = 0; i < count; ++i) {
-      const Point& a = pts[i];
-      const Point& b = pts[(i + 1) % count];
-      if (a.y == b.y) continue;
-      const bool down = a.y < b.y;
-      const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
-      if (yc < y0 || yc >= y1) continue;
-      xs.push_back(a.x + (yc - a.y) * (static_cast<double>(b.x) - a.x) /
-                             (static_cast<double>(b.y) - a.y));
+    for (const Edge& e : edges) {
+      if (yc < e.y0 || yc >= e.y1) continue;
+      xs.push_back(e.ax + (yc - e.ay) * e.dx / e.dy);
     }
-    std::sort(xs.begin(), xs.end());
+    // Rows cross a few edges: an insertion sort.
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+      const double v = xs[k];
+      std::size_t j = k;
+      for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+      xs[j] = v;
+    }
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
       const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
       const double cl = std::max(l, 0.0), cr = std::min(r, static_cast<double>(s.width));
