@@ -308,28 +308,53 @@ Point BandCorner(int x, int y, double ox, double oy) {
   return Point{static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))};
 }
 
-// A wide pen strokes the band between the lines offset by half its width to either side, filled
-// by the polygon rule, and puts a round dot on each end.
-void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+// Points this near the origin are stroked as bands and dots; farther ones as exact capsules.
+bool NearForBands(int x, int y) {
   constexpr double Far = 1 << 20;
-  const bool near = std::abs(static_cast<double>(x0)) < Far && std::abs(static_cast<double>(y0)) < Far &&
-                    std::abs(static_cast<double>(x1)) < Far && std::abs(static_cast<double>(y1)) < Far;
-  if (!near) {
+  return std::abs(static_cast<double>(x)) < Far && std::abs(static_cast<double>(y)) < Far;
+}
+
+// The band between the lines offset by half the pen's width to either side of a segment of two
+// distinct points, filled by the polygon rule.
+void WideBand(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const double h = std::min(width, 1 << 16) / 2.0;
+  const double ox = -dy / len * h, oy = dx / len * h;
+  const Point band[4] = {BandCorner(x0, y0, ox, oy), BandCorner(x1, y1, ox, oy),
+                         BandCorner(x1, y1, -ox, -oy), BandCorner(x0, y0, -ox, -oy)};
+  FillPolygon(s, band, 4, ink);
+}
+
+// A wide pen strokes the band and puts a round dot on each end.
+void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  if (!NearForBands(x0, y0) || !NearForBands(x1, y1)) {
     // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
     WideLine(s, x0, y0, x1, y1, width, ink);
     return;
   }
-  if (x0 != x1 || y0 != y1) {
-    const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    const double h = std::min(width, 1 << 16) / 2.0;
-    const double ox = -dy / len * h, oy = dx / len * h;
-    const Point band[4] = {BandCorner(x0, y0, ox, oy), BandCorner(x1, y1, ox, oy),
-                           BandCorner(x1, y1, -ox, -oy), BandCorner(x0, y0, -ox, -oy)};
-    FillPolygon(s, band, 4, ink);
-  }
+  if (x0 != x1 || y0 != y1) WideBand(s, x0, y0, x1, y1, width, ink);
   PenDot(s, x0, y0, width, ink);
   if (x0 != x1 || y0 != y1) PenDot(s, x1, y1, width, ink);
+}
+
+// A wide pen along the outline points p[0..n), as a stroke from each point to the next (closed:
+// the last to the first; open: the last to itself). The same pixels as one WideStroke per link:
+// the strokes share one solid ink, so painting a pixel twice is painting it once, and every
+// link's end dot is the next link's start dot, so each point's dot is painted once.
+void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width, Ink ink) {
+  bool near = true;
+  for (std::size_t k = 0; k < n; ++k) near = near && NearForBands(p[k].x, p[k].y);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& a = p[k];
+    const Point& b = closed ? p[k + 1 < n ? k + 1 : 0] : p[k + 1 < n ? k + 1 : k];
+    if (!near) {
+      WideStroke(s, a.x, a.y, b.x, b.y, width, ink);
+      continue;
+    }
+    if (a.x != b.x || a.y != b.y) WideBand(s, a.x, a.y, b.x, b.y, width, ink);
+    PenDot(s, a.x, a.y, width, ink);
+  }
 }
 
 void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {
@@ -473,11 +498,7 @@ void OutlinedRoundRect(Surface& s, int left, int top, int right, int bottom, int
     for (const Point& p : ring) sw::Plot(s, p.x, p.y, pen.ink);
     return;
   }
-  for (std::size_t k = 0; k < ring.size(); ++k) {
-    const Point& a = ring[k];
-    const Point& c = ring[(k + 1) % ring.size()];
-    WideStroke(s, a.x, a.y, c.x, c.y, pen.width, pen.ink);
-  }
+  WideChain(s, ring.data(), ring.size(), true, pen.width, pen.ink);
 }
 
 }  // namespace
@@ -584,18 +605,13 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   }
   // A wide pen strokes the outline pixels as a chain of wide lines, closed for the whole ellipse.
   if (whole) {
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-      const Point& a = ring[k];
-      const Point& b = ring[(k + 1) % ring.size()];
-      WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
-    }
+    WideChain(*s, ring.data(), ring.size(), true, pen.width, pen.ink);
     return true;
   }
-  for (std::size_t k = 0; k < arc.size(); ++k) {
-    const Point& a = arc[k].second;
-    const Point& b = arc[k + 1 < arc.size() ? k + 1 : k].second;
-    WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
-  }
+  static thread_local std::vector<Point> chain;
+  chain.clear();
+  for (const auto& [angle, p] : arc) chain.push_back(p);
+  WideChain(*s, chain.data(), chain.size(), false, pen.width, pen.ink);
   return true;
 }
 
