@@ -20,6 +20,20 @@ namespace {
 constexpr const char* WindowClass = "Vexillantine00";
 constexpr int ClassIconId = 126;
 
+// The saver reads no text: no input-method server to talk to, and no compose table, which Xlib
+// parses whenever it opens its own method. Set before SDL opens the display.
+void SkipInputMethod() {
+  setenv("XMODIFIERS", "@im=none", 1);
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
+// A borderless window on top at the screen's own bounds covers the screen already. Asking the
+// window manager for full-screen state as well made SDL wait up to 100 ms for an answer before
+// the first frame.
+constexpr Uint32 SaverWindowFlags() {
+  return SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+}
+
 }  // namespace
 
 SaverHost::~SaverHost() {
@@ -111,6 +125,7 @@ bool SaverHost::InitVideo() {
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   GuardAgainstStaleWakeups();
+  SkipInputMethod();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
     failed = true;
@@ -133,9 +148,7 @@ bool SaverHost::RegisterWindowClass() {
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
-  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_,
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                                 SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_, SaverWindowFlags());
   if (window_ == nullptr) {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
