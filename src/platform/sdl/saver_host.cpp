@@ -9,6 +9,7 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/dialog.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_errors.h"
@@ -27,11 +28,11 @@ void SkipInputMethod() {
   setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
-// A borderless window on top at the screen's own bounds covers the screen already. Asking the
-// window manager for full-screen state as well made SDL wait up to 100 ms for an answer before
-// the first frame.
+// A borderless window on top at the screen's own bounds, created hidden so that its full-screen
+// state can be set before it is mapped (ShowFullScreen): panels and docks then stay below it.
 constexpr Uint32 SaverWindowFlags() {
-  return SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+  return SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+         SDL_WINDOW_HIDDEN;
 }
 
 }  // namespace
@@ -153,6 +154,7 @@ gdi::Window SaverHost::CreateSaverWindow() {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
   SetWindowIcon(window_, ClassIconId);
+  ShowFullScreen(window_);
   screen_ = gdi::CreateScreen(width_, height_);
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
