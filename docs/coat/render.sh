@@ -42,8 +42,9 @@ for line in open(sys.argv[1]):
     armed = [g for g in a("SummonedGun") if g["scaleX"] == 1 and g["status"] & 2]
     if armed and len(b("GunTracer")) >= 4:
         want("gun-firing", f)
+    # The wing tips fire with a charge gathering: the first frame before its comets fly.
     if boss and boss[0]["hp"] <= 60 and len(b("OrbShot")) >= 6 and len(b("PelletShot")) >= 6 \
-            and not b("ChargeGather"):
+            and not b("ChargeComet") and not b("CometTrail"):
         want("wing-shots", f)
     g = b("ChargeGather")
     if g and g[0]["phase"] <= 25:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,29 @@ namespace gdi {
 
 namespace sw {
 
+// Pixel rows start on cache-line boundaries, so that a stretch of 16 pixels is one line of memory,
+// not two: a frame touches memory line by line, and most of its lines come from far away.
+template <typename T>
+struct LineAligned {
+  using value_type = T;
+  static constexpr std::align_val_t Line{64};
+  LineAligned() = default;
+  template <typename U>
+  LineAligned(const LineAligned<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Line)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, Line); }
+  template <typename U>
+  bool operator==(const LineAligned<U>&) const { return true; }
+};
+using Pixels = std::vector<std::uint32_t, LineAligned<std::uint32_t>>;
+
 // A pixel store: 32-bit 0x00RRGGBB, or 8-bit indexes into its own colour table. Rows are stored
 // top row first, width values per row, whatever the order in the resource.
 struct Surface {
   int width = 0;
   int height = 0;
   int bpp = 32;
-  std::vector<std::uint32_t> px32;
+  Pixels px32;
   // 32-bit surfaces drawing into memory someone else owns (a window's pixel buffer): used instead
   // of px32, which is then empty.
   std::uint32_t* memory32 = nullptr;
@@ -42,7 +59,7 @@ struct Surface {
   // 8-bit surfaces: the pixels through the colour table, built when first blitted from and kept
   // until the surface is drawn on, so that sheet blits run the 32-bit loops.
   const std::uint32_t* Expanded();
-  std::vector<std::uint32_t> expanded;
+  Pixels expanded;
   bool expandedValid = false;
 
   // 32-bit surfaces may keep, for each row, which stretches of it may hold ink (anything but
@@ -153,20 +170,15 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
-// Calls f(a, b) for runs [a, b) covering the set bits of mask, lowest first. Runs less than four
-// bits apart are joined: working on a few black pixels costs less than another call.
+// Calls f(a, b) for the runs [a, b) of set bits of mask, lowest first. Runs are not joined across
+// clear bits: a frame's cost is the memory it touches, and a stretch of black left alone is memory
+// that stays untouched.
 template <typename F>
 inline void ForRuns(std::uint64_t mask, F&& f) {
-  constexpr int Join = 4;
   while (mask != 0) {
     const int a = std::countr_zero(mask);
-    int b = a + std::countr_one(mask >> a);
+    const int b = a + std::countr_one(mask >> a);
     mask &= ~Surface::Bits(0, b);
-    while (mask != 0 && std::countr_zero(mask) - b < Join) {
-      const int next = std::countr_zero(mask);
-      b = next + std::countr_one(mask >> next);
-      mask &= ~Surface::Bits(0, b);
-    }
     f(a, b);
   }
 }

@@ -228,7 +228,15 @@ void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
     const __int128 e = b2 * u * u + a2 * v * v - a2 * b2;
     return e < 0 ? -e : e;
   };
+  // The trace depends on the box's size alone, and a wide pen's outline asks for the same dot
+  // hundreds of times in a row: the last one is kept.
   static thread_local std::vector<std::pair<std::int64_t, std::int64_t>> trace;
+  static thread_local std::int64_t tracedW = 0, tracedH = 0;
+  if (w == tracedW && h == tracedH) {
+    for (std::size_t k = trace.size(); k-- > 0;) visit(trace[k].first, trace[k].second);
+    return;
+  }
+  tracedW = tracedH = 0;
   trace.clear();
   std::int64_t u = a, v = b & 1;
   const std::int64_t uEnd = a & 1;
@@ -252,6 +260,8 @@ void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
     v = bv;
     trace.push_back({u, v});
   }
+  tracedW = w;
+  tracedH = h;
   for (std::size_t k = trace.size(); k-- > 0;) visit(trace[k].first, trace[k].second);
 }
 
@@ -298,28 +308,53 @@ Point BandCorner(int x, int y, double ox, double oy) {
   return Point{static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))};
 }
 
-// A wide pen strokes the band between the lines offset by half its width to either side, filled
-// by the polygon rule, and puts a round dot on each end.
-void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+// Points this near the origin are stroked as bands and dots; farther ones as exact capsules.
+bool NearForBands(int x, int y) {
   constexpr double Far = 1 << 20;
-  const bool near = std::abs(static_cast<double>(x0)) < Far && std::abs(static_cast<double>(y0)) < Far &&
-                    std::abs(static_cast<double>(x1)) < Far && std::abs(static_cast<double>(y1)) < Far;
-  if (!near) {
+  return std::abs(static_cast<double>(x)) < Far && std::abs(static_cast<double>(y)) < Far;
+}
+
+// The band between the lines offset by half the pen's width to either side of a segment of two
+// distinct points, filled by the polygon rule.
+void WideBand(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const double h = std::min(width, 1 << 16) / 2.0;
+  const double ox = -dy / len * h, oy = dx / len * h;
+  const Point band[4] = {BandCorner(x0, y0, ox, oy), BandCorner(x1, y1, ox, oy),
+                         BandCorner(x1, y1, -ox, -oy), BandCorner(x0, y0, -ox, -oy)};
+  FillPolygon(s, band, 4, ink);
+}
+
+// A wide pen strokes the band and puts a round dot on each end.
+void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  if (!NearForBands(x0, y0) || !NearForBands(x1, y1)) {
     // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
     WideLine(s, x0, y0, x1, y1, width, ink);
     return;
   }
-  if (x0 != x1 || y0 != y1) {
-    const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    const double h = std::min(width, 1 << 16) / 2.0;
-    const double ox = -dy / len * h, oy = dx / len * h;
-    const Point band[4] = {BandCorner(x0, y0, ox, oy), BandCorner(x1, y1, ox, oy),
-                           BandCorner(x1, y1, -ox, -oy), BandCorner(x0, y0, -ox, -oy)};
-    FillPolygon(s, band, 4, ink);
-  }
+  if (x0 != x1 || y0 != y1) WideBand(s, x0, y0, x1, y1, width, ink);
   PenDot(s, x0, y0, width, ink);
   if (x0 != x1 || y0 != y1) PenDot(s, x1, y1, width, ink);
+}
+
+// A wide pen along the outline points p[0..n), as a stroke from each point to the next (closed:
+// the last to the first; open: the last to itself). The same pixels as one WideStroke per link:
+// the strokes share one solid ink, so painting a pixel twice is painting it once, and every
+// link's end dot is the next link's start dot, so each point's dot is painted once.
+void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width, Ink ink) {
+  bool near = true;
+  for (std::size_t k = 0; k < n; ++k) near = near && NearForBands(p[k].x, p[k].y);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point& a = p[k];
+    const Point& b = closed ? p[k + 1 < n ? k + 1 : 0] : p[k + 1 < n ? k + 1 : k];
+    if (!near) {
+      WideStroke(s, a.x, a.y, b.x, b.y, width, ink);
+      continue;
+    }
+    if (a.x != b.x || a.y != b.y) WideBand(s, a.x, a.y, b.x, b.y, width, ink);
+    PenDot(s, a.x, a.y, width, ink);
+  }
 }
 
 void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {
@@ -337,21 +372,39 @@ void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
     maxY = std::max(maxY, pts[i].y);
   }
   const int rowLo = std::max(minY, 0), rowHi = std::min(maxY, s.height);
+  if (rowLo >= rowHi) return;
+  // The edges that cross rows, found once; each row's crossings are computed from them exactly as
+  // from the points themselves.
+  struct Edge {
+    double y0, y1;  // rows [y0, y1) cross it
+    double ax, ay, dx, dy;
+  };
+  static thread_local std::vector<Edge> edges;
+  edges.clear();
+  for (int i = 0; i < count; ++i) {
+    const Point& a = pts[i];
+    const Point& b = pts[i + 1 < count ? i + 1 : 0];
+    if (a.y == b.y) continue;
+    const bool down = a.y < b.y;
+    const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
+    edges.push_back(Edge{y0, y1, static_cast<double>(a.x), static_cast<double>(a.y),
+                         static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y});
+  }
   static thread_local std::vector<double> xs;
   for (int y = rowLo; y < rowHi; ++y) {
     const double yc = y;
     xs.clear();
-    for (int i = 0; i < count; ++i) {
-      const Point& a = pts[i];
-      const Point& b = pts[(i + 1) % count];
-      if (a.y == b.y) continue;
-      const bool down = a.y < b.y;
-      const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
-      if (yc < y0 || yc >= y1) continue;
-      xs.push_back(a.x + (yc - a.y) * (static_cast<double>(b.x) - a.x) /
-                             (static_cast<double>(b.y) - a.y));
+    for (const Edge& e : edges) {
+      if (yc < e.y0 || yc >= e.y1) continue;
+      xs.push_back(e.ax + (yc - e.ay) * e.dx / e.dy);
     }
-    std::sort(xs.begin(), xs.end());
+    // Rows cross a few edges: an insertion sort.
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+      const double v = xs[k];
+      std::size_t j = k;
+      for (; j > 0 && v < xs[j - 1]; --j) xs[j] = xs[j - 1];
+      xs[j] = v;
+    }
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
       const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
       const double cl = std::max(l, 0.0), cr = std::min(r, static_cast<double>(s.width));
@@ -445,11 +498,7 @@ void OutlinedRoundRect(Surface& s, int left, int top, int right, int bottom, int
     for (const Point& p : ring) sw::Plot(s, p.x, p.y, pen.ink);
     return;
   }
-  for (std::size_t k = 0; k < ring.size(); ++k) {
-    const Point& a = ring[k];
-    const Point& c = ring[(k + 1) % ring.size()];
-    WideStroke(s, a.x, a.y, c.x, c.y, pen.width, pen.ink);
-  }
+  WideChain(s, ring.data(), ring.size(), true, pen.width, pen.ink);
 }
 
 }  // namespace
@@ -556,18 +605,13 @@ bool Arc(Dc dc, int left, int top, int right, int bottom, int startX, int startY
   }
   // A wide pen strokes the outline pixels as a chain of wide lines, closed for the whole ellipse.
   if (whole) {
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-      const Point& a = ring[k];
-      const Point& b = ring[(k + 1) % ring.size()];
-      WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
-    }
+    WideChain(*s, ring.data(), ring.size(), true, pen.width, pen.ink);
     return true;
   }
-  for (std::size_t k = 0; k < arc.size(); ++k) {
-    const Point& a = arc[k].second;
-    const Point& b = arc[k + 1 < arc.size() ? k + 1 : k].second;
-    WideStroke(*s, a.x, a.y, b.x, b.y, pen.width, pen.ink);
-  }
+  static thread_local std::vector<Point> chain;
+  chain.clear();
+  for (const auto& [angle, p] : arc) chain.push_back(p);
+  WideChain(*s, chain.data(), chain.size(), false, pen.width, pen.ink);
   return true;
 }
 

@@ -38,6 +38,10 @@ Obj LoadDibBitmap(const std::uint8_t* data, std::size_t size);
 // the two.
 void SetInkKept(bool kept);
 
+// Unturned text runs are laid out once and kept (the default), or laid out on every call. Tests
+// compare the two.
+void SetTextRunsKept(bool kept);
+
 // Tests switch font lookup off to check that text without a face is skipped quietly.
 void SetFontsAvailable(bool available);
 

@@ -18,6 +18,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -63,8 +64,24 @@ struct Glyph {
   int left = 0, top = 0;  // bitmap offset from the pen's origin, top measured upwards
   int width = 0, rows = 0;
   std::vector<std::uint8_t> alpha;
+  // Per row, lo | hi << 16: columns [lo, hi) hold all of its coverage.
+  std::vector<std::uint32_t> covered;
   double advanceUnits = 0;  // the unscaled advance, for variable pitch
 };
+
+// Where each row of a coverage bitmap is not zero, as Glyph::covered keeps it.
+std::vector<std::uint32_t> CoveredColumns(const std::uint8_t* alpha, int width, int rows) {
+  std::vector<std::uint32_t> covered(static_cast<std::size_t>(rows), 0);
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* a = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    int lo = 0, hi = width;
+    while (lo < hi && a[lo] == 0) ++lo;
+    while (hi > lo && a[hi - 1] == 0) --hi;
+    if (lo < hi) covered[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(lo) |
+                                                        static_cast<std::uint32_t>(hi) << 16;
+  }
+  return covered;
+}
 
 struct Engine {
   bool ready = false;
@@ -237,6 +254,8 @@ const Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
     std::memcpy(g.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width), src,
                 static_cast<std::size_t>(g.width));
   }
+  // Glyph bitmaps are far smaller than 65536 pixels a side (sizes stop at 4096).
+  g.covered = CoveredColumns(g.alpha.data(), g.width, g.rows);
   if (index && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0)
     g.advanceUnits = static_cast<double>(face->glyph->advance.x);
   return &e.glyphs.emplace(key, std::move(g)).first->second;
@@ -256,22 +275,36 @@ inline std::uint32_t Mix(std::uint64_t text, std::uint32_t dest, std::uint32_t a
   return static_cast<std::uint32_t>((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
 }
 
-void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
+// A glyph's coverage and where it sits against the pen: a cached glyph's or a run's copy of it.
+struct Coverage {
+  const std::uint8_t* alpha;
+  const std::uint32_t* covered;
+  int left, top, width, rows;
+};
+
+void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
   const int x0 = ox + g.left, y0 = oy - g.top;
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
   const std::uint64_t text = Spread(rgb);
   for (int y = cy0; y < cy1; ++y) {
-    const std::uint8_t* a = g.alpha.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
+    const std::uint8_t* a =
+        g.alpha + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
     if (s.bpp == 8) {
       std::uint8_t* row = s.Row8(y);
       for (int x = cx0; x < cx1; ++x)
         if (a[x - x0] >= 128) row[x] = ink.index;
       continue;
     }
+    // Only the row's covered columns are looked at (and marked as inked): the rest has
+    // coverage 0, which leaves the pixel as it is.
+    const std::uint32_t covered = g.covered[y - y0];
+    const int lo = std::max(cx0, x0 + static_cast<int>(covered & 0xFFFFu));
+    const int hi = std::min(cx1, x0 + static_cast<int>(covered >> 16));
+    if (lo >= hi) continue;
     std::uint32_t* row = s.Row32(y);
-    s.Mark(y, cx0, cx1);
-    for (int x = cx0; x < cx1; ++x) {
+    s.Mark(y, lo, hi);
+    for (int x = lo; x < hi; ++x) {
       const std::uint32_t al = a[x - x0];
       if (al == 0) continue;
       if (al == 255) {
@@ -281,6 +314,51 @@ void Blend(Surface& s, const Glyph& g, int ox, int oy, std::uint32_t rgb, Ink in
       row[x] = Mix(text, row[x], al);
     }
   }
+}
+
+// Unturned runs laid out before: the HUD and the panel draw the same strings in the same fonts
+// every frame. Without a turn every glyph lands at the reference point plus whole pixels (the
+// advances and the ascent are whole, and the turn's cosine and sine are exactly 1 and 0), so a run
+// laid out once holds at any position; colour and background are applied at drawing time. The
+// key holds everything else that decides the glyphs and their places, so a run drawn from here
+// blends the very same coverage at the very same pixels, in the same order, as a fresh layout.
+struct RunKey {
+  const Face* face;
+  double emX, half, ascent;
+  int emX64, emY64;
+  bool fixed, italic;
+  std::string text;
+  bool operator==(const RunKey&) const = default;
+};
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.text) ^ std::hash<const void*>()(k.face);
+    for (std::uint64_t v :
+         {std::bit_cast<std::uint64_t>(k.emX), std::bit_cast<std::uint64_t>(k.half),
+          std::bit_cast<std::uint64_t>(k.ascent), std::uint64_t(std::uint32_t(k.emX64)),
+          std::uint64_t(std::uint32_t(k.emY64)), std::uint64_t{k.fixed}, std::uint64_t{k.italic}})
+      h = h * 1099511628211ull ^ v;
+    return h;
+  }
+};
+struct PlacedCoverage {
+  int pen;  // whole pixels from the reference point along the baseline
+  int left, top, width, rows;
+  std::size_t offset;  // into the run's alpha
+  std::size_t rowOffset;  // into the run's covered
+};
+struct Run {
+  double pen = 0;  // the run's whole advance
+  std::vector<PlacedCoverage> glyphs;
+  std::vector<std::uint8_t> alpha;  // every glyph's coverage, one after another
+  std::vector<std::uint32_t> covered;  // and its covered columns
+};
+
+bool keepRuns = true;
+
+std::unordered_map<RunKey, Run, RunKeyHash>& Runs() {
+  static auto* runs = new std::unordered_map<RunKey, Run, RunKeyHash>;
+  return *runs;
 }
 
 }  // namespace
@@ -328,6 +406,42 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     *py = y - u * sn + v * c;
   };
 
+  // The background box (opaque mode) is drawn from the run's advance, then the glyphs.
+  auto background = [&](double pen) {
+    if (BkMode(dc) == Transparent || pen <= 0) return;
+    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
+    Point corners[4];
+    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
+    for (int k = 0; k < 4; ++k) {
+      double px, py;
+      place(uv[k][0], uv[k][1], &px, &py);
+      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
+                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
+    }
+    FillPolygonInk(*s, corners, 4, bk);
+  };
+
+  std::unordered_map<RunKey, Run, RunKeyHash>& runs = Runs();
+  const bool cacheable = keepRuns && escapement == 0;
+  RunKey key;
+  if (cacheable) {
+    key = RunKey{face, emX, half, ascent, emX64, emY64, fixed, request.italic,
+                 std::string(text, static_cast<std::size_t>(length))};
+    if (auto it = runs.find(key); it != runs.end()) {
+      const Run& cached = it->second;
+      background(cached.pen);
+      for (const PlacedCoverage& g : cached.glyphs) {
+        const double ox = x + static_cast<double>(g.pen), oy = y + ascent;
+        if (std::abs(ox) > Far || std::abs(oy) > Far) continue;
+        Blend(*s,
+              Coverage{cached.alpha.data() + g.offset, cached.covered.data() + g.rowOffset, g.left,
+                       g.top, g.width, g.rows},
+              static_cast<int>(ox), static_cast<int>(oy), rgb, ink);
+      }
+      return true;
+    }
+  }
+
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   struct Placed {
     const Glyph* glyph;
@@ -352,25 +466,32 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     pen += advance;
   }
 
-  if (BkMode(dc) != Transparent && pen > 0) {
-    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
-    Point corners[4];
-    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
-    for (int k = 0; k < 4; ++k) {
-      double px, py;
-      place(uv[k][0], uv[k][1], &px, &py);
-      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
-                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
-    }
-    FillPolygonInk(*s, corners, 4, bk);
-  }
+  background(pen);
 
   for (const Placed& pl : run) {
     if (!pl.glyph) continue;
     double ox, oy;
     place(pl.pen, ascent, &ox, &oy);
     if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
-    Blend(*s, *pl.glyph, static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+    const Glyph& g = *pl.glyph;
+    Blend(*s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows},
+          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+  }
+
+  if (cacheable && pen < Far) {
+    // Bounded: turning or shrinking texts come in ever new sizes.
+    if (runs.size() >= 512) runs.clear();
+    Run made;
+    made.pen = pen;
+    for (const Placed& pl : run) {
+      if (!pl.glyph) continue;
+      const Glyph& g = *pl.glyph;
+      made.glyphs.push_back(PlacedCoverage{static_cast<int>(pl.pen), g.left, g.top, g.width, g.rows,
+                                           made.alpha.size(), made.covered.size()});
+      made.alpha.insert(made.alpha.end(), g.alpha.begin(), g.alpha.end());
+      made.covered.insert(made.covered.end(), g.covered.begin(), g.covered.end());
+    }
+    runs.emplace(std::move(key), std::move(made));
   }
   return true;
 }
@@ -378,5 +499,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
 }  // namespace sw
 
 void SetFontsAvailable(bool available) { sw::TheEngine().fontsAvailable = available; }
+
+void SetTextRunsKept(bool kept) { sw::keepRuns = kept; }
 
 }  // namespace gdi

@@ -291,6 +291,73 @@ TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
   EXPECT_EQ(c.Count(), 0);
 }
 
+// Unturned runs are laid out once and kept. Drawn again from there, anywhere, in any colour, in
+// either background mode and over anything, they must give exactly the pixels of a fresh layout.
+TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
+  struct Case {
+    const char* name;
+    Style style;
+    std::string text;
+    bool opaque;
+  };
+  Style variable;
+  variable.pitch = gdi::VariablePitch | gdi::FfRoman;
+  variable.face = "MSMINCHO";
+  variable.height = 17;
+  variable.width = 0;
+  Style italic;
+  italic.italic = true;
+  Style hud;
+  hud.height = 8;
+  hud.width = 6;
+  const Case cases[] = {
+      {"fixed pitch", Style{}, "SHOT: 17", false},
+      {"variable pitch", variable, "Wavy iljW", false},
+      {"italic", italic, "NDB: x3 / 41", false},
+      {"small, opaque", hud, "/100", true},
+      {"double-byte", Style{}, "\x83\x5A\x83\x8D 9", false},
+  };
+  struct Place {
+    int x, y;
+    gdi::ColorRef color;
+  };
+  const Place places[] = {{4, 6, gdi::Rgb(255, 255, 255)},
+                          {17, 3, gdi::Rgb(255, 40, 0)},
+                          {-5, 21, gdi::Rgb(90, 200, 255)}};
+  // A background that differs everywhere, so that every blended pixel shows.
+  auto paint = [](Canvas& c) {
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x) c.set(x, y, Px(x * 3 % 256, y * 7 % 256, (x + y) % 256));
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (const Place& p : places) {
+      SCOPED_TRACE(p.x);
+      auto draw = [&](Canvas& c) {
+        paint(c);
+        gdi::SetBkMode(c.dc(), k.opaque ? 2 : gdi::Transparent);
+        Text(c.dc(), k.style, p.x, p.y, k.text, p.color);
+      };
+      Canvas fresh(160, 50), kept(160, 50);
+      gdi::SetTextRunsKept(false);
+      draw(fresh);
+      gdi::SetTextRunsKept(true);
+      draw(kept);  // the first place lays the run out and keeps it, the others draw it from there
+      Canvas plain(160, 50);
+      paint(plain);
+      int differing = 0, drawn = 0;
+      for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 160; ++x) {
+          differing += kept.at(x, y) != fresh.at(x, y);
+          drawn += fresh.at(x, y) != plain.at(x, y);
+        }
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(drawn, 10);
+    }
+  }
+}
+
 TEST_F(TextTest, SampleSheetForLookingAt) {
   // With VEX_GDI_DUMP set, writes the game's kinds of text for a person to look at.
   Canvas c(400, 300);

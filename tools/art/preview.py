@@ -1,7 +1,8 @@
-"""Composes the bosses whose rounds the renderer cannot show yet, for judging the artwork in place:
-each sheet is blitted from the committed bitmaps with the game's raster operations (mask AND, then
-picture OR; glows OR alone) at the offsets the game uses, on a 400 x 600 playfield with streaks and
-the angel. A mock-up made by the art tools, not a frame of the game.
+"""Composes the bosses of rounds 1 to 4 with all their pictures at once, for judging a sheet in
+place right after the art build, without building the game: each sheet is blitted from the
+committed bitmaps with the game's raster operations (mask AND, then picture OR; glows OR alone)
+at the offsets the game uses, on a 400 x 600 playfield with streaks and the angel. A mock-up made
+by the art tools, not a frame of the game.
 
 Usage: preview.py OUT.png"""
 

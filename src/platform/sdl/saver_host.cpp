@@ -9,6 +9,7 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/dialog.h"
 #include "platform/sdl/events.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
@@ -21,6 +22,20 @@ namespace {
 
 constexpr const char* WindowClass = "Vexillantine00";
 constexpr int ClassIconId = 126;
+
+// The saver reads no text: no input-method server to talk to, and no compose table, which Xlib
+// parses whenever it opens its own method. Set before SDL opens the display.
+void SkipInputMethod() {
+  setenv("XMODIFIERS", "@im=none", 1);
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
+// A borderless window on top at the screen's own bounds, created hidden so that its full-screen
+// state can be set before it is mapped (ShowFullScreen): panels and docks then stay below it.
+constexpr Uint32 SaverWindowFlags() {
+  return SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+         SDL_WINDOW_HIDDEN;
+}
 
 }  // namespace
 
@@ -144,6 +159,7 @@ bool SaverHost::InitVideo() {
   GuardAgainstStaleWakeups();
   PreferDefaultVisual();
   RouteCloseSignals();
+  SkipInputMethod();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
     failed = true;
@@ -180,13 +196,12 @@ bool SaverHost::MakeScreen() {
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
-  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_,
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                                 SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_, SaverWindowFlags());
   if (window_ == nullptr) {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
   SetWindowIcon(window_, ClassIconId);
+  ShowFullScreen(window_);
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
   if (window_ != nullptr) {

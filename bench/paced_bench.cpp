@@ -1,0 +1,163 @@
+// Frames of the real game, round by round, as the saver meets them. The saver draws one frame
+// every 17 ms and sleeps in between, so every frame starts with caches that other work has
+// emptied; frames run back to back keep the whole working set hot and hide what a frame really
+// costs. Each benchmark replays the game on the scripted clock at 1024 x 768 to the start of its
+// round and times that round's frames one by one, each started:
+//   hot      right after the last one (the busy-scene benchmark's conditions),
+//   evicted  after a buffer twice the last-level cache has been written and read back,
+//   paced    17 ms after the last one started, sleeping in between (the saver's own rhythm).
+// Counters: p50 and p90 of the frame in microseconds. The Cycle benchmark samples the whole
+// five-round cycle: every eighth frame is evicted and timed, the rest run untimed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "actors/state.h"
+#include "game/game.h"
+#include "gdi/screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Mode { Hot, Evicted, Paced };
+
+constexpr int Width = 1024, Height = 768;
+constexpr std::uint32_t StartTick = 1000, Step = 17;
+
+// Bytes of the last-level cache (the largest level the system reports), 32 MiB when unknown.
+std::size_t LastLevelCacheBytes() {
+  std::size_t best = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::ifstream f("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size");
+    std::string s;
+    if (!(f >> s) || s.empty()) continue;
+    std::size_t n = std::stoul(s);
+    if (s.back() == 'K') n <<= 10;
+    if (s.back() == 'M') n <<= 20;
+    best = std::max(best, n);
+  }
+  return best != 0 ? best : std::size_t{32} << 20;
+}
+
+// Writes and reads back a buffer twice the last-level cache, so nothing of the last frame stays.
+void EvictCaches() {
+  static std::vector<std::uint64_t> buffer(2 * LastLevelCacheBytes() / sizeof(std::uint64_t));
+  static std::uint64_t sink = 0;
+  std::uint64_t sum = sink;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) buffer[i] += sum + i;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) sum += buffer[i];
+  sink = sum;
+  benchmark::DoNotOptimize(sink);
+}
+
+// The game replayed from its start to the first frame of `round`, from scratch every time.
+struct Replay {
+  gdi::Window screen = gdi::CreateScreen(Width, Height);
+  std::uint32_t tick = StartTick;
+  ~Replay() {
+    StopGame();
+    gdi::DestroyScreen(screen);
+  }
+  void ToRound(int round) {
+    StopGame();
+    StartProgram(Width, Height, StartTick);
+    CreateGame(screen, StartTick);
+    tick = StartTick;
+    for (int k = 0; k < 400000; ++k) {
+      if (BossRound == round) return;
+      PaintGame(tick += Step);
+    }
+    std::fprintf(stderr, "paced_bench: round %d never came\n", round);
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+double TimedFrame(std::uint32_t tick) {
+  const auto t0 = Clock::now();
+  PaintGame(tick);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void Report(benchmark::State& state, const std::vector<double>& times) {
+  state.counters["p50_us"] = Percentile(times, 0.5) * 1e6;
+  state.counters["p90_us"] = Percentile(times, 0.9) * 1e6;
+}
+
+void BM_RoundFrame(benchmark::State& state) {
+  const int round = static_cast<int>(state.range(0));
+  const auto mode = static_cast<Mode>(state.range(1));
+  Replay game;
+  game.ToRound(round);
+  std::vector<double> times;
+  auto lastStart = Clock::now();
+  for (auto _ : state) {
+    if (BossRound != round) game.ToRound(round);  // the round ended: play it again
+    if (mode == Evicted) EvictCaches();
+    if (mode == Paced) std::this_thread::sleep_until(lastStart + std::chrono::milliseconds(Step));
+    lastStart = Clock::now();
+    const double t = TimedFrame(game.tick += Step);
+    state.SetIterationTime(t);
+    times.push_back(t);
+  }
+  Report(state, times);
+}
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"round", "mode"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Hot, Evicted}})
+    ->Iterations(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"round", "mode"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Paced}})
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// One whole cycle, round 0's first frame to the next round 0, every eighth frame evicted and timed.
+void BM_CycleFrame(benchmark::State& state) {
+  const bool evict = state.range(0) == Evicted;
+  for (auto _ : state) {
+    Replay game;
+    game.ToRound(0);
+    std::vector<double> times;
+    bool left = false;
+    double total = 0;
+    for (int k = 1; k < 400000; ++k) {
+      if (BossRound != 0) left = true;
+      if (left && BossRound == 0) break;
+      if (k % 8 != 0) {
+        PaintGame(game.tick += Step);
+        continue;
+      }
+      if (evict) EvictCaches();
+      const double t = TimedFrame(game.tick += Step);
+      times.push_back(t);
+      total += t;
+    }
+    state.SetIterationTime(total);
+    Report(state, times);
+    state.counters["frames"] = static_cast<double>(times.size());
+  }
+}
+BENCHMARK(BM_CycleFrame)
+    ->ArgName("mode")
+    ->Arg(Hot)
+    ->Arg(Evicted)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
