@@ -31,6 +31,8 @@ constexpr Message WmRButtonUp = 0x0205;
 constexpr Message WmMButtonDown = 0x0207;
 constexpr Message WmMButtonUp = 0x0208;
 constexpr Message WmMouseWheel = 0x020A;
+constexpr Message WmXButtonDown = 0x020B;  // the side buttons (X1, X2)
+constexpr Message WmXButtonUp = 0x020C;
 
 // A mouse message's position: x in the low 16 bits, y in the next 16.
 constexpr LParam MakePointParam(int x, int y) {

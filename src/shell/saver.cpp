@@ -81,6 +81,7 @@ shell::LResult SaverWindowProc(gdi::Window window, shell::Message message, shell
     case shell::WmLButtonDown:
     case shell::WmRButtonDown:
     case shell::WmMButtonDown:
+    case shell::WmXButtonDown:  // a thumb button is a mouse button too
       ShutDownSaver();
       return 0;
     case shell::WmPaint:

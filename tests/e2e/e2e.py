@@ -8,18 +8,21 @@ program in it, sends real input with xdotool and looks at screenshots taken with
 
 import argparse
 import atexit
+import ctypes
 import functools
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo", "xrandr")
 
 
 class Failure(Exception):
@@ -58,13 +61,13 @@ def leak_options(given):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self, width=WIDTH, height=HEIGHT):
+    def __init__(self, width=WIDTH, height=HEIGHT, depth=24):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
         # pointer would jump back to the centre between two xdotool calls.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -160,6 +163,14 @@ class Shot:
         right = self.width if right is None else right
         return self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
 
+    def colours(self, left, top, right, bottom):
+        """The distinct colours in a rectangle."""
+        found = set()
+        for y in range(top, bottom):
+            row = self.row(y, left, right)
+            found.update(row[i:i + 3] for i in range(0, len(row), 3))
+        return len(found)
+
     def lit_pixels(self, left, top, right, bottom):
         count = 0
         for y in range(top, bottom):
@@ -176,6 +187,51 @@ class Shot:
             elif any(self.row(y)):
                 return False
         return True
+
+
+class FakeInput:
+    """Input sent over a connection opened beforehand (the XTest extension through Xlib), so
+    that a timing starts when the request leaves, not when a helper program has started."""
+
+    def __init__(self, server):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = self.xtst.XTestFakeKeyEvent.argtypes
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(server.display.encode())
+        check(self.display, f"cannot open {server.display}")
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def key(self, name, down=True):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, number, down=True):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+
+
+def latency_budget_ms():
+    """Release builds must close within one frame (20 ms). A sanitizer build runs the leak check
+    on the way out, which takes longer; ctest passes its own budget for that build."""
+    return float(os.environ.get("VEX_E2E_LATENCY_MS", "20"))
 
 
 # Every program a case started, so that a failing case leaves nothing behind.
@@ -258,6 +314,28 @@ def case_playfield_centred(server, saver):
     expect_ends(s, "a key press")
 
 
+def case_screen_resized(server, saver):
+    # The game keeps its coordinates; the window follows the screen and shows the same playfield
+    # centred in it, black around it, and again when the screen grows back.
+    big = XServer(1920, 1080)
+    try:
+        s = start_saver(big, saver)
+        check_playfield(big, (760, 240, 1160, 840))
+        for width, height, expected in ((1024, 768, (312, 84, 712, 684)),
+                                        (1920, 1080, (760, 240, 1160, 840))):
+            # Xvfb's one output keeps its mode, which xrandr reports; the screen is resized all
+            # the same.
+            big.run("xrandr", "--fb", f"{width}x{height}", check_status=False)
+            big.width, big.height = width, height
+            time.sleep(0.5)
+            check_playfield(big, expected)
+        check(s.running(), "the saver ended on the resize")
+        big.xdotool("key", "a")
+        expect_ends(s, "a key press")
+    finally:
+        big.close()
+
+
 def case_playfield_on_small_screens(server, saver):
     # The window takes the screen's size; the playfield is as large as it can be up to 400 x 600.
     for width, height, expected in ((640, 480, (120, 0, 520, 480)), (320, 240, (0, 0, 320, 240))):
@@ -294,7 +372,8 @@ def case_pointer_motion(server, saver):
 
 
 def case_button_ends(server, saver):
-    for button in ("1", "2", "3"):
+    # 8 and 9 are the side (X1, X2) buttons.
+    for button in ("1", "2", "3", "8", "9"):
         s = start_saver(server, saver)
         server.xdotool("click", button)
         try:
@@ -305,9 +384,13 @@ def case_button_ends(server, saver):
 
 def case_wheel_ignored(server, saver):
     s = start_saver(server, saver)
-    server.xdotool("click", "4")
-    server.xdotool("click", "5")
+    for button in ("4", "5", "6", "7"):  # the wheel, both ways, both directions
+        server.xdotool("click", button)
     expect_still_running(s, 0.5, "turning the wheel")
+    for button in ("8", "9"):
+        # A release alone never ends the saver.
+        server.xdotool("mouseup", button)
+    expect_still_running(s, 0.5, "a side button's release")
     server.xdotool("click", "1")
     expect_ends(s, "a button press after the wheel")
 
@@ -325,10 +408,92 @@ def case_focus_loss_ends(server, saver):
         other.wait()
 
 
-def case_terminate_ends(server, saver):
+def case_window_destroyed_by_another_client(server, saver):
+    # The window's destruction closes the saver like any closing message: 0, nothing said.
+    for attempt in range(3):
+        s = start_saver(server, saver)
+        server.xdotool("windowclose", str(server.wait_for_window(f"^{WINDOW_TITLE}$")))
+        code = s.wait_exit(1.0)
+        check(code == 0, f"exit code {code} after the window was destroyed ({s.output()!r})")
+        check(not s.output(), f"said {s.output()!r}")
+
+
+def case_close_signals(server, saver):
+    # Hang-up, quit, interrupt and termination all go through the normal close: exit code 0,
+    # nothing said (a sanitizer build would report a leak or an error here).
+    for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT):
+        s = start_saver(server, saver)
+        s.process.send_signal(sig)
+        code = s.wait_exit(1.0)
+        check(code == 0, f"exit code {code} after {sig.name}")
+        check(not s.output(), f"{sig.name}: said {s.output()!r}")
+        check(not server.windows(f"^{WINDOW_TITLE}$"), f"{sig.name} left the window")
+
+
+def closing_inputs(fake):
+    """(name, action) for every input that ends the saver; each action sends one input."""
+    inputs = [(f"key {k}", lambda k=k: fake.key(k)) for k in ("a", "Escape", "Alt_L", "F10")]
+    inputs += [(f"button {b}", lambda b=b: fake.button(b)) for b in (1, 2, 3, 8, 9)]
+    inputs.append(("pointer motion", lambda: fake.move(140, 100)))
+    return inputs
+
+
+def timed_close(server, saver, fake, name, action, send_signal=None):
+    """Starts a saver, sends one closing input, returns the milliseconds from the input leaving
+    to the process having exited."""
+    fake.move(100, 100)
     s = start_saver(server, saver)
-    s.process.terminate()
-    expect_ends(s, "a termination request")
+    fake.move(100, 100)  # the window's first report of the pointer, which never closes it
+    time.sleep(0.1)
+    check(s.running(), f"{name}: the saver ended before the input")
+    started = time.monotonic()
+    if send_signal is not None:
+        s.process.send_signal(send_signal)
+    else:
+        action()
+    # A blocking wait, so that the exit is seen when it happens: a wait with a timeout polls with
+    # growing sleeps (0.5, 1, 2, 4, 8 ms...), which would round every time up to the next step.
+    watchdog = threading.Timer(2.0, s.stop)
+    watchdog.start()
+    try:
+        code = s.process.wait()
+        elapsed = (time.monotonic() - started) * 1000
+    finally:
+        watchdog.cancel()
+    check(elapsed < 2000, f"{name}: still running 2 s later")
+    check(code == 0, f"{name}: exit code {code}")
+    return elapsed
+
+
+def case_closing_input_latency(server, saver):
+    # Every closing input ends the process within one frame period.
+    budget = latency_budget_ms()
+    fake = FakeInput(server)
+    slow, report = [], []
+    try:
+        cases = closing_inputs(fake)
+        cases += [(sig.name, None, sig) for sig in
+                  (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT)]
+        for entry in cases:
+            name, action = entry[0], entry[1]
+            sig = entry[2] if len(entry) > 2 else None
+            # Three runs each, the median judged: one run can lose the processor to another job.
+            times = []
+            for _ in range(3):
+                times.append(timed_close(server, saver, fake, name, action, sig))
+                # Keys and buttons are released again, so that the next saver starts with none held.
+                if name.startswith("key "):
+                    fake.key(name[4:], down=False)
+                elif name.startswith("button "):
+                    fake.button(int(name[7:]), down=False)
+            median = sorted(times)[1]
+            report.append(f"{name} {median:.1f} (max {max(times):.1f}) ms")
+            if median >= budget:
+                slow.append(f"{name} took {median:.1f} ms")
+    finally:
+        fake.close()
+    print("latency: " + ", ".join(report))
+    check(not slow, f"over {budget:g} ms: " + ", ".join(slow))
 
 
 def case_no_match_exits(server, saver):
@@ -366,6 +531,38 @@ def case_second_saver_exits(server, saver):
     expect_ends(again, "a key press")
 
 
+def case_oversized_screen_refused(server, saver):
+    # Above 2^26 pixels the drawing layer makes no screen: the saver says so and fails.
+    big = XServer(8193, 8192, depth=8)
+    try:
+        s = Saver(big, saver, "/s")
+        code = s.wait_exit(5.0)
+        lines = s.output().splitlines()
+        check(code != 0, "exit code 0 on a screen too large to draw on")
+        check(len(lines) == 1 and "8193x8192" in lines[0], f"said {lines!r}")
+        check(big.top_level_count() == 0, "a window was left")
+    finally:
+        big.close()
+
+
+def case_local_socket_spelled_otherwise(server, saver):
+    # "unix:N" is the same server as ":N": still one saver.
+    first = start_saver(server, saver)
+    env = dict(server.env, DISPLAY="unix" + server.display)
+    second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        code = second.wait(1.0)
+    except subprocess.TimeoutExpired:
+        second.kill()
+        second.wait()
+        raise Failure("a second saver runs on unix" + server.display) from None
+    check(code == 0, f"the second saver's exit code is {code}")
+    check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
+    server.xdotool("key", "a")
+    expect_ends(first, "a key press")
+
+
 def case_other_display_not_blocked(server, saver):
     first = start_saver(server, saver)
     other = XServer()
@@ -378,6 +575,31 @@ def case_other_display_not_blocked(server, saver):
     check(first.running(), "the saver on the first display ended")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
+
+
+def case_colour_mapped_and_deep_screens(server, saver):
+    # SDL has no window surface for 8- and 30-bit screens; the saver and the dialog must still draw
+    # in colour there, not leave the screen one flat colour.
+    for depth in (8, 30):
+        other = XServer(depth=depth)
+        try:
+            s = start_saver(other, saver)
+            time.sleep(0.3)
+            shot = other.screenshot()
+            check(shot.black_outside(other.playfield()), f"{depth} bits: drawn outside the playfield")
+            colours = shot.colours(*other.playfield())
+            check(colours >= 8, f"{depth} bits: only {colours} colours in the playfield")
+            other.xdotool("key", "a")
+            expect_ends(s, f"a key press on {depth} bits")
+            d = Saver(other, saver, "/c")
+            other.wait_for_window(INFO_TITLE)
+            time.sleep(0.3)
+            lit = dialog_is_drawn(other)
+            check(lit > 1000, f"{depth} bits: the dialog is not drawn ({lit} pixels lit)")
+            other.xdotool("key", "Escape")
+            check(d.wait_exit(1.0) == 0, f"{depth} bits: the dialog's exit code")
+        finally:
+            other.close()
 
 
 def unused_display():

@@ -157,6 +157,7 @@ std::string MessageName(const ::testing::TestParamInfo<Message>& info) {
       {WmRButtonDown, "WmRButtonDown"}, {WmRButtonUp, "WmRButtonUp"},
       {WmMButtonDown, "WmMButtonDown"}, {WmMButtonUp, "WmMButtonUp"},
       {WmMouseWheel, "WmMouseWheel"},   {WmClose, "WmClose"},
+      {WmXButtonDown, "WmXButtonDown"}, {WmXButtonUp, "WmXButtonUp"},
   };
   for (const Named& n : Names) {
     if (n.message == info.param) return n.name;
@@ -193,7 +194,8 @@ TEST_P(ClosingMessage, ShutsDownOnceAndForAll) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, ClosingMessage,
                          ::testing::Values(WmDestroy, WmKillFocus, WmKeyDown, WmSysKeyDown,
-                                           WmLButtonDown, WmRButtonDown, WmMButtonDown),
+                                           WmLButtonDown, WmRButtonDown, WmMButtonDown,
+                                           WmXButtonDown),
                          MessageName);
 
 class OtherMessage : public SaverTest, public ::testing::WithParamInterface<Message> {};
@@ -212,7 +214,8 @@ TEST_P(OtherMessage, GoesToTheDefaultProcedureWithItsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Messages, OtherMessage,
                          ::testing::Values(WmMouseWheel, WmLButtonUp, WmRButtonUp, WmMButtonUp,
-                                           WmKeyUp, WmSysKeyUp, WmClose, Message{0x0400}),
+                                           WmXButtonUp, WmKeyUp, WmSysKeyUp, WmClose,
+                                           Message{0x0400}),
                          MessageName);
 
 TEST_F(SaverTest, MouseRuleEndsOnlyOnARealMove) {

@@ -135,9 +135,14 @@ def test_input_ends(session, scr, tag, results, what, action, command_line="/s")
             return
         ok, _ = playfield_shown(session)
         alive = proc.poll() is None
+        started = time.monotonic()
         action()
         code = exit_code(proc, 30)
-        results.check(f"{tag}: {what} ends the saver with 0", ok and alive and code == 0,
+        # From the input helper's start to the end of the Windows process (Wine's own teardown
+        # included): the saver itself never sleeps once the closing message has come.
+        elapsed = (time.monotonic() - started) * 1000
+        results.check(f"{tag}: {what} ends the saver with 0 ({elapsed:.0f} ms to the exit)",
+                      ok and alive and code == 0,
                       f"(frames {ok}, running before {alive}, code {code})")
     finally:
         if proc.poll() is None:
@@ -196,6 +201,29 @@ def test_small_screens(session, scr, results):
                 proc.wait()
 
 
+def close_box_is_a_cross(session, title):
+    """Whether the dialog's close box shows a cross: the glyph (the darkest pixels at the right end
+    of the caption) mirrors onto itself. Without the symbol font Wine draws its caption glyphs with,
+    the box shows the letter "r", which does not."""
+    found = session.find_window(title)
+    if not found:
+        return False, "no window"
+    words = session.xdotool("getwindowgeometry", found[0])
+    x, y = (int(v) for v in words[words.index("Position:") + 1].split(","))
+    w, h = (int(v) for v in words[words.index("Geometry:") + 1].split("x"))
+    shot = session.screenshot()
+    left, top = x + w - 32, y
+    box = shot.crop(left, top, x + w, y + 24)
+    dark = {(i % box.width, i // box.width) for i, p in enumerate(box.pixels)
+            if ((p >> 16) & 255) < 64 and ((p >> 8) & 255) < 64 and (p & 255) < 64}
+    if len(dark) < 8:
+        return False, f"{len(dark)} dark pixels"
+    xs = [p[0] for p in dark]
+    mirror = min(xs) + max(xs)
+    matched = sum(1 for (px, py) in dark if (mirror - px, py) in dark)
+    return matched >= 0.9 * len(dark), f"{matched} of {len(dark)} glyph pixels mirror"
+
+
 def test_dialogs(session, scr, tag, results, shots, command_line):
     label = repr(command_line)
     proc = session.launch(scr, *([command_line] if command_line else []))
@@ -207,6 +235,8 @@ def test_dialogs(session, scr, tag, results, shots, command_line):
         time.sleep(0.5)
         if shots:
             lit_box(session.screenshot()).write_png(os.path.join(shots, f"dialog-{tag}.png"))
+        cross, detail = close_box_is_a_cross(session, INFO_TITLE)
+        results.check(f"{tag}: the close box shows a cross", cross, f"({detail})")
         # Tab moves from the default "→ EXIT" button to "Staff"; space presses it.
         session.key("Tab", "space")
         staff = session.wait_window(STAFF_TITLE, timeout=20)
@@ -256,6 +286,11 @@ def main():
                         lambda: session.xdotool("mousemove", "560", "430"))
         test_input_ends(session, args.scr[0], "input", results, "a mouse click",
                         lambda: session.xdotool("click", "1"))
+        for button, name in (("8", "X1"), ("9", "X2")):
+            for scr in args.scr:
+                tag = os.path.basename(os.path.dirname(os.path.abspath(scr))) or "scr"
+                test_input_ends(session, scr, tag, results, f"the {name} side button",
+                                lambda b=button: session.xdotool("click", b))
         test_input_ends(session, args.scr[0], "input", results, "Alt+F4 (a system key)",
                         lambda: session.key("alt+F4"))
         # The empty command line is the other way the system asks for the settings.

@@ -3,9 +3,6 @@
 namespace sdlhost {
 namespace {
 
-constexpr shell::Message WmXButtonDown = 0x020B;
-constexpr shell::Message WmXButtonUp = 0x020C;
-
 shell::Message ButtonMessage(std::uint8_t button, bool down) {
   switch (button) {
     case SDL_BUTTON_LEFT:
@@ -15,7 +12,7 @@ shell::Message ButtonMessage(std::uint8_t button, bool down) {
     case SDL_BUTTON_MIDDLE:
       return down ? shell::WmMButtonDown : shell::WmMButtonUp;
     default:
-      return down ? WmXButtonDown : WmXButtonUp;
+      return down ? shell::WmXButtonDown : shell::WmXButtonUp;
   }
 }
 

@@ -51,5 +51,7 @@ int main(int argc, char** argv) {
     }
   }
   sdlhost::SaverHost host;
-  return SaverMain(nullptr, line, host);
+  const int code = SaverMain(nullptr, line, host);
+  // A screen too large to draw on is a failure to start, which the shell cannot tell apart.
+  return host.RefusedScreen() ? 1 : code;
 }

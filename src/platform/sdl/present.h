@@ -15,6 +15,14 @@ namespace sdlhost {
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height,
                    const SDL_Rect* area);
 
+// The same, with the area landing (dx, dy) away from its place on the screen: a window that is
+// no longer the screen's size shows the screen's playfield centred in it.
+bool PresentPixelsAt(SDL_Window* window, const std::uint32_t* pixels, int width, int height,
+                     const SDL_Rect* area, int dx, int dy);
+
+// Fills the whole window black and shows it.
+bool ClearWindow(SDL_Window* window);
+
 // Whether a width x height screen can use the surface's pixels as its own: the same size and
 // pixel layout, rows packed, no locking.
 bool DrawsInPlace(const SDL_Surface* surface, int width, int height);

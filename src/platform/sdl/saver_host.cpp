@@ -12,7 +12,9 @@
 #include "platform/sdl/fullscreen.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/signals.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
 
 namespace sdlhost {
@@ -40,7 +42,13 @@ constexpr Uint32 SaverWindowFlags() {
 SaverHost::~SaverHost() {
   // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // A window another client destroyed is beyond SDL's teardown, which would wait for its unmap
+  // for ever: the process's end releases it and the rest.
+  if (SaverWindowGone()) return;
+  if (window_ != nullptr) {
+    UnmapNow(window_);
+    SDL_DestroyWindow(window_);
+  }
   if (videoUp_) SDL_Quit();
 }
 
@@ -88,7 +96,16 @@ void SaverHost::Present(const SDL_Rect* area) {
   // while the old one still exists.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (inPlace_ != nullptr && (w != width_ || h != height_)) StopDrawingInPlace(true);
+  if (w != width_ || h != height_) {
+    PresentCentred(w, h, area == nullptr);
+    return;
+  }
+  if (w != shownWidth_ || h != shownHeight_) {
+    // Back at the screen's size: the whole screen again, black around the playfield.
+    shownWidth_ = w;
+    shownHeight_ = h;
+    area = nullptr;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (inPlace_ != nullptr && (surface == nullptr || surface->pixels != inPlace_)) {
     // Replaced without notice: the old pixels are gone, and the next frame redraws the playfield.
@@ -102,6 +119,20 @@ void SaverHost::Present(const SDL_Rect* area) {
     PresentInPlace(window_, surface, width_, height_, area);
   else
     PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+}
+
+void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
+  // The game's coordinates never change under its records: a window that is no longer the
+  // screen's size shows the same playfield in its middle, black around it.
+  StopDrawingInPlace(true);
+  if (whole || windowWidth != shownWidth_ || windowHeight != shownHeight_) ClearWindow(window_);
+  shownWidth_ = windowWidth;
+  shownHeight_ = windowHeight;
+  const gdi::Rect r = GamePlayfield();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const SDL_Rect field = {r.left, r.top, w, h};
+  PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, &field,
+                  windowWidth / 2 - w / 2 - r.left, windowHeight / 2 - h / 2 - r.top);
 }
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
@@ -126,6 +157,8 @@ bool SaverHost::InitVideo() {
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   GuardAgainstStaleWakeups();
+  PreferDefaultVisual();
+  RouteCloseSignals();
   SkipInputMethod();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vexillantine: no display: %s\n", SDL_GetError());
@@ -144,8 +177,22 @@ bool SaverHost::RegisterWindowClass() {
   y_ = bounds.y;
   width_ = bounds.w;
   height_ = bounds.h;
+  shownWidth_ = width_;
+  shownHeight_ = height_;
+  if (!MakeScreen()) return false;
   StartProgram(width_, height_, TickCount());
   return true;
+}
+
+bool SaverHost::MakeScreen() {
+  // Made before the window, so that a screen the drawing layer refuses ends the saver with a
+  // word instead of a window that never shows anything.
+  screen_ = gdi::CreateScreen(width_, height_);
+  if (screen_ != nullptr) return true;
+  std::fprintf(stderr, "vexillantine: a %dx%d screen is more than the drawing layer makes\n",
+               width_, height_);
+  refused_ = true;
+  return false;
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
@@ -155,10 +202,12 @@ gdi::Window SaverHost::CreateSaverWindow() {
   }
   SetWindowIcon(window_, ClassIconId);
   ShowFullScreen(window_);
-  screen_ = gdi::CreateScreen(width_, height_);
   PresentWhole();
   SaverWindowProc(screen_, shell::WmCreate, 0, 0);
   if (window_ != nullptr) {
+    WatchSaverWindow(XWindowId(window_));
+    WatchDestruction();
+    FollowScreenSize(window_);
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
   }
@@ -172,6 +221,7 @@ void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam
 }
 
 void SaverHost::Dispatch(const SDL_Event& event) {
+  if (event.type == SDL_SYSWMEVENT) return;  // seen by WatchDestruction's watch already
   if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) StopDrawingInPlace(true);
@@ -180,6 +230,10 @@ void SaverHost::Dispatch(const SDL_Event& event) {
   if (const std::optional<WindowMessage> m = events_.Map(event)) {
     Send(m->message, m->wParam, m->lParam);
   }
+}
+
+void SaverHost::CloseIfWindowGone() {
+  if (SaverWindowGone() && !quit_) Send(shell::WmDestroy);
 }
 
 int SaverHost::RunMessageLoop() {
@@ -193,6 +247,7 @@ int SaverHost::RunMessageLoop() {
       Dispatch(event);
       while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
     }
+    CloseIfWindowGone();
     if (quit_) break;
     // Every message leaves the window invalid; the paint decides whether a frame is due.
     Send(shell::WmPaint);

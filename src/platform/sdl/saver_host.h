@@ -35,12 +35,18 @@ class SaverHost final : public shell::Host {
   int RunMessageLoop() override;
   int ShowInformationDialog() override;
 
+  // True when the screen was too large to draw on: the saver refused to start.
+  bool RefusedScreen() const { return refused_; }
+
  private:
   bool InitVideo();
+  bool MakeScreen();
   void Dispatch(const SDL_Event& event);
+  void CloseIfWindowGone();
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
   void Present(const SDL_Rect* area);
+  void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void StopDrawingInPlace(bool keepContents);
 
   InstanceClaim claim_;
@@ -53,7 +59,10 @@ class SaverHost final : public shell::Host {
   int y_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int shownWidth_ = 0;  // the window's size at the last present
+  int shownHeight_ = 0;
   int wholeFrames_ = 0;
+  bool refused_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
 };

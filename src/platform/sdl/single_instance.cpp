@@ -11,6 +11,21 @@
 
 namespace sdlhost {
 
+namespace {
+
+// "unix:0", "unix/:0" and "local/:0" name the local socket, as ":0" does: one server.
+void DropLocalHost(std::string& where) {
+  for (const char* prefix : {"unix/", "local/", "unix"}) {
+    const std::string p = prefix;
+    if (where.compare(0, p.size(), p) == 0 && where.size() > p.size() && where[p.size()] == ':') {
+      where.erase(0, p.size());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 std::string InstanceName(const char* windowClass, const char* display) {
   std::string name = windowClass;
   std::string where = display != nullptr ? display : "";
@@ -18,6 +33,7 @@ std::string InstanceName(const char* windowClass, const char* display) {
   const std::size_t colon = where.rfind(':');
   const std::size_t dot = where.rfind('.');
   if (colon != std::string::npos && dot != std::string::npos && dot > colon) where.resize(dot);
+  DropLocalHost(where);
   if (!where.empty()) name += "@" + where;
   return name;
 }

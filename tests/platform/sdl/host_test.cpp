@@ -24,6 +24,12 @@ TEST(InstanceName, IsTheWindowClassOnItsDisplay) {
       {":0", "Vexillantine00@:0"},
       {":0.0", "Vexillantine00@:0"},  // the same server as ":0"
       {":12.1", "Vexillantine00@:12"},
+      {"unix:0", "Vexillantine00@:0"},  // the local socket, as ":0" names it
+      {"unix:12.1", "Vexillantine00@:12"},
+      {"unix/:12", "Vexillantine00@:12"},
+      {"local/:12", "Vexillantine00@:12"},
+      {"unixhost:4", "Vexillantine00@unixhost:4"},  // a host whose name begins so is not local
+      {"localhost:10", "Vexillantine00@localhost:10"},  // a network port: maybe another server
       {"host.example:3", "Vexillantine00@host.example:3"},
       {"host.example:3.0", "Vexillantine00@host.example:3"},
       {"", "Vexillantine00"},
