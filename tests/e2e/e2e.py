@@ -22,7 +22,7 @@ import time
 
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xlogo", "xrandr")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr")
 
 
 class Failure(Exception):
@@ -310,6 +310,20 @@ def case_playfield_centred(server, saver):
     s = start_saver(server, saver)
     time.sleep(0.5)
     check_playfield(server, (312, 84, 712, 684))
+    server.xdotool("key", "space")
+    expect_ends(s, "a key press")
+
+
+def case_window_covers_the_screen(server, saver):
+    # The window asks for full-screen state and to stay on top before it is mapped, so a window
+    # manager keeps panels below it; it also covers the screen where no manager runs.
+    s = start_saver(server, saver)
+    window = server.wait_for_window(f"^{WINDOW_TITLE}$")
+    state = server.run("xprop", "-id", str(window), "_NET_WM_STATE")
+    for atom in ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"):
+        check(atom in state, f"{atom} missing from {state.strip()}")
+    geometry = window_geometry(server, window)
+    check(geometry == (0, 0, server.width, server.height), f"window at {geometry}")
     server.xdotool("key", "space")
     expect_ends(s, "a key press")
 
