@@ -55,6 +55,22 @@ std::uint32_t TickCount() {
                                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
+// A manager stops its hack with a signal and takes the window down at about the same moment, in
+// either order. A window lost just before the stop signal comes is that stop, not a fault: wait a
+// little for the signal before calling it one.
+constexpr std::uint32_t StopGraceMs = 300;
+
+bool StopFollows(int wakeRead) {
+  const std::uint32_t start = TickCount();
+  while (StopRequested == 0) {
+    const std::uint32_t spent = TickCount() - start;
+    if (spent >= StopGraceMs) break;
+    pollfd fd = {wakeRead, POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(StopGraceMs - spent));
+  }
+  return StopRequested != 0;
+}
+
 // The game at one window size. A new size starts a new game, since the playfield is laid out
 // once, at program start.
 class Session {
@@ -114,6 +130,7 @@ int Run(const hack::Options& options, int wakeRead) {
 
     const hack::X11Target::Events events = target.Drain();
     if (events.gone) {
+      if (StopFollows(wakeRead)) break;
       std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
       return 1;
     }
@@ -152,6 +169,7 @@ int Run(const hack::Options& options, int wakeRead) {
                                image.height - hack::FpsOverlay::Height, image);
     }
     if (!target.Put(changed) || (!whole && !target.Put(corner))) {
+      if (StopFollows(wakeRead)) break;
       std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
       return 1;
     }
