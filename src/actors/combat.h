@@ -45,6 +45,19 @@ bool TakePlayerShots(const Actor& target, OnHit&& onHit) {
 // the shot.
 void BossHitEffects(const Actor& shot, int points);
 
+// The hits on a boss part that has hit points: per shot, BossHitEffects with `points` and one hit
+// point less; at the last one, onDeath(part) and the scan ends. Returns whether the part survived.
+template <typename OnDeath>
+bool TakeBossHits(Actor& part, int points, OnDeath&& onDeath) {
+  return TakePlayerShots(part, [&](const Actor& shot) {
+    BossHitEffects(shot, points);
+    part.hp = static_cast<std::int16_t>(part.hp - 1);
+    if (part.hp >= 1) return true;
+    onDeath(part);
+    return false;
+  });
+}
+
 // The reward for a kill: basePoints x (ChainLevel + 1) to Score and a ScorePopup at (x, y) showing
 // basePoints with the chain level.
 void KillReward(int x, int y, int basePoints);

@@ -178,13 +178,7 @@ void Die(Actor& boss) {
 
 // Returns false once the boss has died.
 bool TakeHits(Actor& boss) {
-  return TakePlayerShots(boss, [&](Actor& shot) {
-    BossHitEffects(shot, HitPoints);
-    boss.hp = static_cast<std::int16_t>(boss.hp - 1);
-    if (boss.hp >= 1) return true;
-    Die(boss);
-    return false;
-  });
+  return TakeBossHits(boss, HitPoints, Die);
 }
 
 void Flare(Actor& boss) {

@@ -167,15 +167,11 @@ void LoseGun(Actor& gun) {
 
 // Returns false once the gun has been shot down.
 bool TakeHits(Actor& gun) {
-  return TakePlayerShots(gun, [&](Actor& shot) {
-    BossHitEffects(shot, GunHitPoints);
-    gun.hp = static_cast<std::int16_t>(gun.hp - 1);
-    if (gun.hp >= 1) return true;
+  return TakeBossHits(gun, GunHitPoints, [&](Actor&) {
     AddShotGauge(4);
     KillReward(gun.x, gun.y, GunKillPoints);
     SpawnAt(FlareSmall, gun.x, gun.y);
     LoseGun(gun);
-    return false;
   });
 }
 

@@ -78,14 +78,10 @@ void DrawMirroredBlade(int x, int y) {
 
 // Hits on the arm; returns false once it has died.
 bool ArmTakesHits(Actor& arm) {
-  return TakePlayerShots(arm, [&](const Actor& shot) {
-    BossHitEffects(shot, HitPoints);
-    arm.hp = static_cast<std::int16_t>(arm.hp - 1);
-    if (arm.hp >= 1) return true;
+  return TakeBossHits(arm, HitPoints, [&](Actor&) {
     KillReward(arm.x, arm.y, KillPoints);
     arm.attrs = static_cast<std::uint8_t>(arm.attrs & ~ContactHazard);
     BreakOff(arm, BladeArmDying, ArmWreckFrames);
-    return false;
   });
 }
 

@@ -169,13 +169,7 @@ void HaloBoss(Actor& a) {
   Wander(a);
   DrawBody(a);
   Tethers(a);
-  TakePlayerShots(a, [&](const Actor& shot) {
-    BossHitEffects(shot, HitPoints);
-    a.hp = static_cast<std::int16_t>(a.hp - 1);
-    if (a.hp >= 1) return true;
-    Die(a);
-    return false;
-  });
+  TakeBossHits(a, HitPoints, Die);
 }
 
 void HaloBossDying(Actor& a) {

@@ -97,13 +97,9 @@ void Hunt(Actor& claw, const Actor& player) {
 
 // Hits on the hunting claw; returns false once it has died.
 bool TakeHits(Actor& claw) {
-  return TakePlayerShots(claw, [&](const Actor& shot) {
-    BossHitEffects(shot, HitPoints);
-    claw.hp = static_cast<std::int16_t>(claw.hp - 1);
-    if (claw.hp >= 1) return true;
+  return TakeBossHits(claw, HitPoints, [&](Actor&) {
     KillReward(claw.x, claw.y, KillPoints);
     BreakOff(claw, ClawArmDying, ArmWreckFrames);
-    return false;
   });
 }
 

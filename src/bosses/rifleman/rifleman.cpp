@@ -119,13 +119,7 @@ void RiflemenBoss(Actor& a) {
     DrawPose(a, LevelPose);
   }
 
-  TakePlayerShots(a, [&](Actor& shot) {
-    BossHitEffects(shot, HitPoints);
-    a.hp = static_cast<std::int16_t>(a.hp - 1);
-    if (a.hp >= 1) return true;
-    Die(a);
-    return false;
-  });
+  TakeBossHits(a, HitPoints, Die);
 }
 
 void RiflemenBossDying(Actor& a) {
