@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include <cstdint>
+
 #include "actors/pools.h"
+#include "player/angel.h"
 
 // Occupies a slot with a behaviour that the test calls by hand (or never): the record starts
 // zeroed, at (x, y), with both scales 1.
@@ -16,6 +19,29 @@ inline Actor& Place(int slot, ActorBehavior behavior, int x = 0, int y = 0) {
   a.scaleX = 1.0;
   a.scaleY = 1.0;
   return a;
+}
+
+// A player record that enemies find by its behaviour but that the test never runs.
+inline Actor& PlacePlayer(int x, int y, int half = 6) {
+  Actor* a = SpawnActor(PlayerAngel);
+  a->x = x;
+  a->y = y;
+  a->halfWidth = half;
+  a->halfHeight = half;
+  a->status = Initialized;
+  return *a;
+}
+
+// A player shot as the shot contract sees it; it is never run.
+inline Actor& PlaceShot(int x, int y, int tag = 20, int half = 4) {
+  Actor* a = SpawnActor(IdleBehavior);
+  a->x = x;
+  a->y = y;
+  a->halfWidth = half;
+  a->halfHeight = half;
+  a->attrs = PlayerShot;
+  a->tag = static_cast<std::int8_t>(tag);
+  return *a;
 }
 
 inline int CountActors(ActorBehavior behavior) {

@@ -48,31 +48,6 @@ class CoatWorld : public World {
     return boss;
   }
 
-  // A player record that is found by its behaviour but never run.
-  Actor& PlacePlayer(int x, int y) {
-    Actor* a = SpawnActor(PlayerAngel);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->halfWidth = 6;
-    a->halfHeight = 6;
-    a->status = Initialized;
-    return *a;
-  }
-
-  // A player shot as the shot contract sees it.
-  Actor& PlaceShot(int x, int y, int tag) {
-    Actor* a = SpawnActor(IdleBehavior);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->halfWidth = 4;
-    a->halfHeight = 4;
-    a->attrs = PlayerShot;
-    a->tag = static_cast<std::int8_t>(tag);
-    return *a;
-  }
-
   // One call with the generator reseeded, as a frame would do it.
   template <typename Record>
   static void Call(Record& r, std::uint32_t seed = 77) {

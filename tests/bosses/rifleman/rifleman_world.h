@@ -50,28 +50,8 @@ class RiflemanWorld : public World {
     return a;
   }
 
-  // A player record that is found by its behaviour but never run.
-  static Actor& PlacePlayer(int x, int y) {
-    Actor* a = SpawnActor(PlayerAngel);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->status = Initialized;
-    return *a;
-  }
-
-  // A player shot as the shot contract sees it.
-  static Actor& PlaceShot(int x, int y, int tag, int half = 4) {
-    Actor* a = SpawnActor(IdleBehavior);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->halfWidth = half;
-    a->halfHeight = half;
-    a->attrs = PlayerShot;
-    a->tag = static_cast<std::int8_t>(tag);
-    return *a;
-  }
+  // A player that is found by its behaviour but never run, with no box of its own.
+  static Actor& PlacePlayer(int x, int y) { return ::PlacePlayer(x, y, 0); }
 
   template <typename Behavior>
   static Bullet& PlaceBullet(Behavior behavior, int x, int y) {

@@ -60,30 +60,6 @@ class TrioWorld : public World {
     return a;
   }
 
-  Actor& PlacePlayer(int x, int y) {
-    Actor* a = SpawnActor(PlayerAngel);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->halfWidth = 6;
-    a->halfHeight = 6;
-    a->status = Initialized;
-    return *a;
-  }
-
-  // A player shot as the shot contract sees it; it is never run.
-  Actor& PlaceShot(int x, int y, int tag = 20) {
-    Actor* a = SpawnActor(IdleBehavior);
-    EXPECT_NE(a, nullptr);
-    a->x = x;
-    a->y = y;
-    a->halfWidth = 4;
-    a->halfHeight = 4;
-    a->attrs = PlayerShot;
-    a->tag = static_cast<std::int8_t>(tag);
-    return *a;
-  }
-
  public:
   // Frees the slots FillActors took, leaving the player shots placed.
   static void FreeFillers() {
