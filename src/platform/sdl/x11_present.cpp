@@ -1,6 +1,5 @@
 #include "platform/sdl/x11_present.h"
 
-#include "platform/sdl/clock.h"
 #include "platform/sdl/x11_errors.h"
 
 #include <SDL_syswm.h>
@@ -222,19 +221,12 @@ Display* FollowDisplay = nullptr;
 Window FollowWindow = 0;
 Window FollowRoot = 0;
 
-bool FocusNoticed = false;
-std::uint32_t FocusNoticeTick = 0;
-
 int OnServerEvent(void*, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr ||
       event->syswm.msg->subsystem != SDL_SYSWM_X11)
     return 0;
   const XEvent& e = event->syswm.msg->msg.x11.event;
   if (e.type == DestroyNotify) NoteWindowDestroyed(e.xdestroywindow.window);
-  if (e.type == FocusIn || e.type == FocusOut) {
-    FocusNoticed = true;
-    FocusNoticeTick = TickCount();
-  }
   if (e.type == ConfigureNotify && FollowRoot != 0 && e.xconfigure.window == FollowRoot &&
       !SaverWindowGone()) {
     XMoveResizeWindow(FollowDisplay, FollowWindow, 0, 0,
@@ -246,11 +238,6 @@ int OnServerEvent(void*, SDL_Event* event) {
 }
 
 }  // namespace
-
-bool LastFocusNotice(std::uint32_t* tick) {
-  *tick = FocusNoticeTick;
-  return FocusNoticed;
-}
 
 void WatchDestruction() {
   static bool watching = false;

@@ -58,10 +58,6 @@ unsigned long XWindowId(SDL_Window* window);
 // SDL reads it, before SDL acts on any later event about that window.
 void WatchDestruction();
 
-// When (TickCount) the server last told SDL that the focus came or went; false before it first
-// did. Noted by the same watch.
-bool LastFocusNotice(std::uint32_t* tick);
-
 }  // namespace sdlhost
 
 namespace sdlhost {

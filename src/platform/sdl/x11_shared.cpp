@@ -70,7 +70,6 @@ void SharedPresenter::Put(const SDL_Rect& area) {
   // With a report when the server has read the pixels, so that no put waits for an answer.
   XShmPutImage(display_, window_, gc_, shared_.image, left, top, left, top,
                static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), True);
-  XFlush(display_);
   reading_ = true;
 }
 

@@ -27,7 +27,8 @@ class SharedPresenter {
   bool IsOpen() const { return shared_.image != nullptr; }
 
   std::uint32_t* Pixels() const;
-  // Sends a rectangle of the image to the window, inside it.
+  // Puts a rectangle of the image on the window. Buffered: the next flush sends it (the host's
+  // wait flushes before it sleeps).
   void Put(const SDL_Rect& area);
   // Returns once the server has read the image for the last put; costs nothing when its report,
   // or any later answer, has been read already.

@@ -7,22 +7,10 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/sdl/clock.h"
 #include "platform/sdl/signals.h"
-#include "platform/sdl/x11_present.h"
 
 namespace sdlhost {
 namespace {
-
-// SDL hands a change of focus on only at a pump some 200 ms after the server's notice of it (a
-// window manager may take the focus back at once). Until then every pass pumps, as SDL's own
-// wait did.
-constexpr std::uint32_t FocusSettleMs = 300;
-
-bool FocusSettling() {
-  std::uint32_t at = 0;
-  return LastFocusNotice(&at) && TickCount() - at < FocusSettleMs;
-}
 
 void DrainWakeups(int fd) {
   char bytes[64];
@@ -55,17 +43,20 @@ bool InputWait::OnlyIgnored(int ignoredType) {
 bool InputWait::Wait(std::uint32_t timeoutMs, int ignoredType) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const bool settling = FocusSettling();
   const int wake = CloseSignalFd();
+  bool flush = true;
   for (;;) {
+    // Sends what is buffered (the frame's put among it) and reads what has come, into Xlib's
+    // queue: looked at before sleeping, or a key read here would wait out the frame.
+    if (flush) XFlush(display_);
+    flush = true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     if (!OnlyIgnored(ignoredType)) return true;
-    XFlush(display_);  // costs nothing when nothing waits to be sent
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake, POLLIN, 0}};
     const int n = poll(fds, wake >= 0 ? 2 : 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0) return settling;
+    if (n == 0) return false;
     if (n < 0 || fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return true;  // SDL's to handle
     if (wake >= 0 && fds[1].revents != 0) {
       DrainWakeups(wake);
@@ -74,6 +65,7 @@ bool InputWait::Wait(std::uint32_t timeoutMs, int ignoredType) {
     // Something came: read it into Xlib's queue and look at it again. Nothing queued means an
     // error, answered by the error handler just now (a window gone): the host looks at that.
     if (XEventsQueued(display_, QueuedAfterReading) == 0) return true;
+    flush = false;  // just read, and nothing new to send
   }
 }
 
