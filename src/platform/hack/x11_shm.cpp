@@ -11,21 +11,28 @@ namespace x11shm {
 namespace {
 
 bool AttachFailed = false;
+unsigned long AttachRequest = 0;
+XErrorHandler Previous = nullptr;
 
-int NoteAttachError(Display*, XErrorEvent*) {
-  AttachFailed = true;
-  return 0;
+// The attach's own answer is noted; any other error goes where it would have gone.
+int NoteAttachError(Display* display, XErrorEvent* error) {
+  if (error->serial == AttachRequest) {
+    AttachFailed = true;
+    return 0;
+  }
+  return Previous != nullptr ? Previous(display, error) : 0;
 }
 
-// Attaches the server to the segment and waits for its answer, with any error caught here.
+// Attaches the server to the segment and waits for its answer.
 bool ServerAttaches(Display* display, XShmSegmentInfo* segment) {
   // Errors from earlier requests still go to the handler they were meant for.
   XSync(display, False);
   AttachFailed = false;
-  XErrorHandler previous = XSetErrorHandler(NoteAttachError);
+  Previous = XSetErrorHandler(NoteAttachError);
+  AttachRequest = NextRequest(display);
   XShmAttach(display, segment);
   XSync(display, False);
-  XSetErrorHandler(previous);
+  XSetErrorHandler(Previous);
   return !AttachFailed;
 }
 
