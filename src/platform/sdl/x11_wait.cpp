@@ -4,7 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <chrono>
 
 #include "platform/sdl/signals.h"
@@ -54,7 +57,8 @@ bool InputWait::Wait(std::uint32_t timeoutMs, int ignoredType) {
     if (!OnlyIgnored(ignoredType)) return true;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake, POLLIN, 0}};
-    const int n = poll(fds, wake >= 0 ? 2 : 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    const int ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
+    const int n = poll(fds, wake >= 0 ? 2 : 1, ms);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) return false;
     if (n < 0 || fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return true;  // SDL's to handle
