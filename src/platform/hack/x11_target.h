@@ -9,8 +9,8 @@
 
 #include "gdi/gdi.h"
 #include "platform/hack/options.h"
-#include "platform/hack/x11_shm.h"
 #include "platform/hack/pixels.h"
+#include "platform/hack/x11_shm.h"
 
 namespace hack {
 

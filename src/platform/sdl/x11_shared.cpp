@@ -9,12 +9,18 @@
 namespace sdlhost {
 namespace {
 
-// The screen's own layout: one 32-bit word a pixel, 0x00RRGGBB in the machine's order.
-bool ScreenLayout(const XImage& image, const Visual& visual, int depth, int width) {
+// The screen's own layout: one 32-bit word a pixel, 0x00RRGGBB in the machine's order. SDL takes
+// a direct-colour visual where there is one, its colour map a straight ramp.
+bool ScreenVisual(const Visual& visual, int depth) {
+  return (visual.c_class == TrueColor || visual.c_class == DirectColor) && depth == 24 &&
+         visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
+         visual.blue_mask == 0x0000FF;
+}
+
+bool ScreenImage(const XImage& image, int width) {
   const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  return depth == 24 && image.bits_per_pixel == 32 && image.bytes_per_line == width * 4 &&
-         image.byte_order == native && visual.red_mask == 0xFF0000 &&
-         visual.green_mask == 0x00FF00 && visual.blue_mask == 0x0000FF;
+  return image.bits_per_pixel == 32 && image.bytes_per_line == width * 4 &&
+         image.byte_order == native;
 }
 
 }  // namespace
@@ -28,13 +34,10 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return false;
-  const Visual& visual = *attributes.visual;
-  // SDL takes a direct-colour visual where there is one, its colour map a straight ramp.
-  if ((visual.c_class != TrueColor && visual.c_class != DirectColor) || !x11shm::Offered(display))
-    return false;
+  if (!ScreenVisual(*attributes.visual, attributes.depth) || !x11shm::Offered(display)) return false;
   if (!x11shm::Make(display, attributes.visual, attributes.depth, width, height, &shared_))
     return false;
-  if (!ScreenLayout(*shared_.image, visual, attributes.depth, width)) {
+  if (!ScreenImage(*shared_.image, width)) {
     x11shm::Drop(display, &shared_);
     return false;
   }
