@@ -539,8 +539,8 @@ def animates(server):
 
 def servers_refusing_shared_memory():
     """(why, server) for servers that will not read the saver's pixels from shared memory: one
-    without the extension, and, where this runs as root, one run by another user, which cannot attach
-    the saver's segment and answers with an error, as a server on another machine does."""
+    without the extension, and, where this runs as root, one run by another user, which cannot
+    attach the saver's segment and answers with an error, as a server on another machine does."""
     yield "MIT-SHM switched off", XServer(options=["-extension", "MIT-SHM"])
     if os.geteuid() == 0 and shutil.which("setpriv"):
         yield "a server run by another user", XServer(user=(65534, 65534))
