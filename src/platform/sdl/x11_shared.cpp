@@ -34,7 +34,8 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return false;
-  if (!ScreenVisual(*attributes.visual, attributes.depth) || !x11shm::Offered(display)) return false;
+  if (!ScreenVisual(*attributes.visual, attributes.depth) || !x11shm::Offered(display))
+    return false;
   if (!x11shm::Make(display, attributes.visual, attributes.depth, width, height, &shared_))
     return false;
   if (!ScreenImage(*shared_.image, width)) {
