@@ -1,0 +1,161 @@
+// Wide pens gather a figure's pieces and paint each pixel once; the plain way paints every piece
+// on its own. Both must leave the same pixels and the same record of ink, at every size, pen width
+// and position, clipped at the surface's edges or not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "gdi/internal.h"
+
+namespace {
+
+using gditest::Canvas;
+
+// Wide enough for rows of several 64-pixel words.
+constexpr int W = 150, H = 60;
+
+// What a drawing left on a canvas: its pixels and, when kept, its record of ink.
+struct Result {
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint64_t> ink;
+};
+
+Result Snapshot(const Canvas& c) {
+  int w = 0, h = 0;
+  const std::uint32_t* p = gdi::SurfacePixels(c.dc(), &w, &h);
+  return Result{std::vector<std::uint32_t>(p, p + static_cast<std::size_t>(w) * h),
+                c.dc()->bitmap->surface.ink};
+}
+
+// Draws with a pen of the given width and colour (and a brush, unless null) on a fresh canvas
+// whose pixels start as background.
+Result Draw(bool reference, int width, gdi::ColorRef color, std::uint32_t background,
+            const gdi::ColorRef* brush, const std::function<void(gdi::Dc)>& draw) {
+  Canvas canvas(W, H);
+  if (background != 0) canvas.Fill(background);
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, width, color);
+  gdi::Obj oldPen = gdi::SelectObject(canvas.dc(), pen);
+  gdi::Obj fill = brush ? gdi::CreateSolidBrush(*brush) : gdi::GetStockObject(gdi::NullBrush);
+  gdi::Obj oldBrush = gdi::SelectObject(canvas.dc(), fill);
+  gdi::sw::UseReferenceShapes(reference);
+  draw(canvas.dc());
+  gdi::sw::UseReferenceShapes(false);
+  Result r = Snapshot(canvas);
+  gdi::SelectObject(canvas.dc(), oldPen);
+  gdi::SelectObject(canvas.dc(), oldBrush);
+  gdi::DeleteObject(pen);
+  if (brush) gdi::DeleteObject(fill);
+  return r;
+}
+
+// The first pixel where two results differ, or the first differing ink row, as text.
+std::string Difference(const Result& a, const Result& b) {
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    if (a.pixels[i] != b.pixels[i])
+      return "pixel (" + std::to_string(i % W) + ", " + std::to_string(i / W) + ")";
+  if (a.ink != b.ink) return "ink record";
+  return "";
+}
+
+void ExpectSame(int width, gdi::ColorRef color, std::uint32_t background, const gdi::ColorRef* brush,
+                const std::function<void(gdi::Dc)>& draw, const std::string& what) {
+  const Result plain = Draw(true, width, color, background, brush, draw);
+  const Result gathered = Draw(false, width, color, background, brush, draw);
+  const std::string d = Difference(plain, gathered);
+  EXPECT_EQ(d, "") << what << " width " << width;
+}
+
+// Ellipse boxes of every small size, some large, at positions that leave them whole on the
+// canvas or cut them at any of its edges.
+TEST(GatheredWidePen, WholeEllipsesMatchThePieceByPieceStroke) {
+  std::mt19937 random(7);
+  const int widths[] = {2, 3, 4, 5, 6, 7, 8, 11, 16};
+  for (int w = 1; w <= 160; w += (w < 16 ? 1 : 7))
+    for (int h = 1; h <= 70; h += (h < 16 ? 1 : 5))
+      for (const int pen : widths) {
+        const int left = static_cast<int>(random() % (W + 40)) - 20 - w / 2;
+        const int top = static_cast<int>(random() % (H + 30)) - 15 - h / 2;
+        ExpectSame(pen, gdi::Rgb(200, 120, 40), 0, nullptr,
+                   [&](gdi::Dc dc) {
+                     const int cx = left + w / 2, cy = top + h / 2;
+                     gdi::Arc(dc, left, top, left + w, top + h, cx, cy, cx, cy);
+                   },
+                   "ellipse " + std::to_string(left) + "," + std::to_string(top) + " " +
+                       std::to_string(w) + "x" + std::to_string(h));
+      }
+}
+
+TEST(GatheredWidePen, LargeAndFarEllipsesMatchThePieceByPieceStroke) {
+  struct Case {
+    int l, t, r, b, pen;
+  };
+  const Case cases[] = {
+      {-100, -80, 160, 130, 2},  {-100, -80, 160, 130, 9},   {5, 5, W - 5, H - 5, 2},
+      {-3, -3, W + 3, H + 3, 5},        {20, -400, 40, 400, 3},     {-2000, 10, 2000, 30, 4},
+      {-1500000, -1500000, 1500000, 1500000, 2},              {30, 20, 31, 21, 7},
+      {10, 10, 14, 12, 40},       {0, 0, W, H, 70000},
+  };
+  for (const Case& c : cases) {
+    const int cx = static_cast<int>((std::int64_t{c.l} + c.r) / 2);
+    const int cy = static_cast<int>((std::int64_t{c.t} + c.b) / 2);
+    ExpectSame(c.pen, gdi::Rgb(255, 255, 255), 0, nullptr,
+               [&](gdi::Dc dc) { gdi::Arc(dc, c.l, c.t, c.r, c.b, cx, cy, cx, cy); },
+               "ellipse " + std::to_string(c.l) + "," + std::to_string(c.t));
+  }
+}
+
+// Partial arcs stroke an open chain: the last point has its dot and no band.
+TEST(GatheredWidePen, PartialArcsMatchThePieceByPieceStroke) {
+  std::mt19937 random(11);
+  for (int i = 0; i < 300; ++i) {
+    const int w = 2 + static_cast<int>(random() % 120), h = 2 + static_cast<int>(random() % 50);
+    const int left = static_cast<int>(random() % (W + 20)) - 10 - w / 2;
+    const int top = static_cast<int>(random() % (H + 20)) - 10 - h / 2;
+    const int pen = 2 + static_cast<int>(random() % 8);
+    const int sx = static_cast<int>(random() % (W + 60)) - 30;
+    const int sy = static_cast<int>(random() % (H + 60)) - 30;
+    const int ex = static_cast<int>(random() % (W + 60)) - 30;
+    const int ey = static_cast<int>(random() % (H + 60)) - 30;
+    ExpectSame(pen, gdi::Rgb(10, 250, 90), 0, nullptr,
+               [&](gdi::Dc dc) { gdi::Arc(dc, left, top, left + w, top + h, sx, sy, ex, ey); },
+               "arc " + std::to_string(i));
+  }
+}
+
+// Rounded rectangles' outlines have long straight links between their corners, and the brush
+// fills under the pen first.
+TEST(GatheredWidePen, RoundedRectanglesMatchThePieceByPieceStroke) {
+  std::mt19937 random(3);
+  const gdi::ColorRef brush = gdi::Rgb(0, 0, 100);
+  for (int i = 0; i < 300; ++i) {
+    const int w = 1 + static_cast<int>(random() % 140), h = 1 + static_cast<int>(random() % 50);
+    const int left = static_cast<int>(random() % (W + 40)) - 20 - w / 2;
+    const int top = static_cast<int>(random() % (H + 20)) - 10 - h / 2;
+    const int ew = static_cast<int>(random() % 30), eh = static_cast<int>(random() % 30);
+    const int pen = 2 + static_cast<int>(random() % 9);
+    ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, i % 2 ? &brush : nullptr,
+               [&](gdi::Dc dc) { gdi::RoundRect(dc, left, top, left + w, top + h, ew, eh); },
+               "round rectangle " + std::to_string(i));
+  }
+}
+
+// Black ink on a light canvas: the pixels it paints and the stretches it may clear.
+TEST(GatheredWidePen, BlackInkMatchesThePieceByPieceStroke) {
+  for (const bool kept : {true, false}) {
+    gdi::SetInkKept(kept);
+    for (int w = 3; w <= 45; w += 3)
+      for (const int pen : {2, 5})
+        ExpectSame(pen, gdi::Rgb(0, 0, 0), 0xFFFFFF, nullptr,
+                   [&](gdi::Dc dc) { gdi::Arc(dc, W - 4 * w, 2, W + 6, 4 + w, 0, 0, 0, 0); },
+                   "black ellipse " + std::to_string(w) + (kept ? " kept" : ""));
+    gdi::SetInkKept(true);
+  }
+}
+
+}  // namespace
