@@ -515,13 +515,15 @@ void MergeRuns(std::vector<Run>& runs) {
 }
 
 // WideChain's pieces for one point of a chain of neighbouring points: the point's dot and the
-// band to the next point, as runs relative to the point. Dots and bands moved by whole pixels are
-// the same pixels moved (EllipseSpans, PolygonSpans), so a piece is worked out once and reused
-// for every point whose band corners lie the same way round it.
+// band to the next point, as runs relative to the point, by the direction to the next point (slot
+// (dx + 1) * 3 + dy + 1; the middle slot is the dot alone). A dot moved by whole pixels is the
+// same pixels moved (EllipseSpans), and so is a band whose corners move with it (PolygonSpans).
+// The corners do for points nearer than NearForBands: BandCorner adds to the point an offset that
+// depends on the direction and the width alone, and that offset is either a multiple of one half
+// (exact sums) or, for diagonals, at least 3e-6 from every multiple of one half for every width up
+// to 1 << 16 (checked for each), far beyond the 2^-32 that rounding the sum can move it.
 struct Piece {
   int width = 0;
-  bool band = false;
-  Point corners[4]{};  // relative to the point
   std::vector<Run> runs;
 };
 
@@ -532,31 +534,21 @@ void DotRuns(int width, std::vector<Run>& runs) {
   });
 }
 
-const std::vector<Run>& PieceRuns(Point at, const Point* next, int width) {
+const std::vector<Run>& PieceRuns(int slot, int width) {
   static thread_local Piece pieces[9];
-  Point rel[4]{};
-  int slot = 4;
-  if (next) {
-    Point band[4];
-    BandCorners(at.x, at.y, next->x, next->y, width, band);
-    for (int i = 0; i < 4; ++i) rel[i] = Point{band[i].x - at.x, band[i].y - at.y};
-    slot = (next->x - at.x + 1) * 3 + (next->y - at.y + 1);
-  }
   Piece& p = pieces[slot];
-  bool same = p.width == width && p.band == (next != nullptr);
-  for (int i = 0; same && next && i < 4; ++i)
-    same = p.corners[i].x == rel[i].x && p.corners[i].y == rel[i].y;
-  if (same) return p.runs;
+  if (p.width == width) return p.runs;
   p.width = width;
-  p.band = next != nullptr;
-  std::copy(rel, rel + 4, p.corners);
   p.runs.clear();
   DotRuns(width, p.runs);
-  if (next)
-    PolygonSpans(rel, 4, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+  if (slot != 4) {
+    Point corners[4];
+    BandCorners(0, 0, slot / 3 - 1, slot % 3 - 1, width, corners);
+    PolygonSpans(corners, 4, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                  [&](int y, double l, double r) {
                    p.runs.push_back(Run{y, static_cast<int>(l), static_cast<int>(r)});
                  });
+  }
   MergeRuns(p.runs);
   return p.runs;
 }
@@ -593,8 +585,8 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
     for (std::size_t k = 0; k < n; ++k) {
       const Point& a = p[k];
       const Point& b = closed ? p[k + 1 < n ? k + 1 : 0] : p[k + 1 < n ? k + 1 : k];
-      const bool band = a.x != b.x || a.y != b.y;
-      if (band && (std::abs(b.x - a.x) > 1 || std::abs(b.y - a.y) > 1)) {
+      const int dx = b.x - a.x, dy = b.y - a.y;
+      if (dx < -1 || dx > 1 || dy < -1 || dy > 1) {
         // A long link (a rounded rectangle's side) is its own shape: no piece to reuse.
         Point corners[4];
         BandCorners(a.x, a.y, b.x, b.y, width, corners);
@@ -603,10 +595,11 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
                        cover.Add(y, static_cast<std::int64_t>(std::max(l, -1.0)),
                                  static_cast<std::int64_t>(std::min(r, 1e9)));
                      });
-        for (const Run& r : PieceRuns(a, nullptr, width)) cover.Add(a.y + r.dy, a.x + r.a, a.x + r.b);
+        for (const Run& r : PieceRuns(4, width))
+          cover.Add(std::int64_t{a.y} + r.dy, std::int64_t{a.x} + r.a, std::int64_t{a.x} + r.b);
         continue;
       }
-      for (const Run& r : PieceRuns(a, band ? &b : nullptr, width))
+      for (const Run& r : PieceRuns((dx + 1) * 3 + dy + 1, width))
         cover.Add(std::int64_t{a.y} + r.dy, std::int64_t{a.x} + r.a, std::int64_t{a.x} + r.b);
     }
     cover.Paint(s, ink);
