@@ -46,6 +46,9 @@ bool BrushInk(Dc dc, Obj brush, Surface& s, Ink* ink) {
   return true;
 }
 
+// Shapes drawn the plain way, piece by piece (tests compare the two).
+bool referenceShapes = false;
+
 void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
   const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -66,17 +69,41 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
     tLo = std::max(tLo, major0 - (majorLimit - 1));
     tHi = std::min(tHi, major0 + 1);
   }
-  for (std::int64_t t = tLo; t < tHi; ++t) {
-    const std::int64_t major = major0 + majorStep * t;
-    // ceil((2 t d - n) / 2n): the nearest pixel, halves to the smaller coordinate.
+  // ceil((2 t d - n) / 2n): the nearest pixel, halves to the smaller coordinate.
+  auto nearest = [&](std::int64_t t) {
     const __int128 num = static_cast<__int128>(2 * t) * minorD - n, den = 2 * n;
-    const __int128 up = num >= 0 ? (num + den - 1) / den : -((-num) / den);
-    const std::int64_t minor = minor0 + static_cast<std::int64_t>(up);
-    if (minor < 0 || minor >= minorLimit) continue;
+    return static_cast<std::int64_t>(num >= 0 ? (num + den - 1) / den : -((-num) / den));
+  };
+  auto plot = [&](std::int64_t t, std::int64_t up) {
+    const std::int64_t major = major0 + majorStep * t;
+    const std::int64_t minor = minor0 + up;
+    if (minor < 0 || minor >= minorLimit) return;
     if (xMajor)
       sw::Plot(s, static_cast<int>(major), static_cast<int>(minor), ink);
     else
       sw::Plot(s, static_cast<int>(minor), static_cast<int>(major), ink);
+  };
+  if (referenceShapes) {
+    for (std::int64_t t = tLo; t < tHi; ++t) plot(t, nearest(t));
+    return;
+  }
+  if (tLo >= tHi) return;
+  // The same quotient carried from step to step: with 2t d - n = up * 2n - rest, 0 <= rest < 2n,
+  // each step adds 2d, at most 2n either way, so the quotient moves by one at most.
+  const std::int64_t den = 2 * n, step = 2 * minorD;
+  std::int64_t up = nearest(tLo);
+  std::int64_t rest = static_cast<std::int64_t>(static_cast<__int128>(up) * den -
+                                                (static_cast<__int128>(2 * tLo) * minorD - n));
+  for (std::int64_t t = tLo; t < tHi; ++t) {
+    plot(t, up);
+    rest -= step;
+    if (rest < 0) {
+      ++up;
+      rest += den;
+    } else if (rest >= den) {
+      --up;
+      rest -= den;
+    }
   }
 }
 
@@ -406,19 +433,7 @@ void WideBand(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
   FillPolygon(s, band, 4, ink);
 }
 
-// A wide pen strokes the band and puts a round dot on each end.
-void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
-  if (!NearForBands(x0, y0) || !NearForBands(x1, y1)) {
-    // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
-    WideLine(s, x0, y0, x1, y1, width, ink);
-    return;
-  }
-  if (x0 != x1 || y0 != y1) WideBand(s, x0, y0, x1, y1, width, ink);
-  PenDot(s, x0, y0, width, ink);
-  if (x0 != x1 || y0 != y1) PenDot(s, x1, y1, width, ink);
-}
-
-bool referenceShapes = false;
+void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink);
 
 // Pixels gathered before they are painted, one bit each over a box of the surface, so that a
 // figure made of many overlapping pieces of one ink writes each of its pixels once. The bits are
@@ -615,6 +630,18 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
     if (a.x != b.x || a.y != b.y) WideBand(s, a.x, a.y, b.x, b.y, width, ink);
     PenDot(s, a.x, a.y, width, ink);
   }
+}
+
+// A wide pen strokes the band and puts a round dot on each end.
+void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
+  if (!NearForBands(x0, y0) || !NearForBands(x1, y1)) {
+    // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
+    WideLine(s, x0, y0, x1, y1, width, ink);
+    return;
+  }
+  // The band and both dots are the open chain of the two points.
+  const Point ends[2] = {{x0, y0}, {x1, y1}};
+  WideChain(s, ends, 2, false, width, ink);
 }
 
 void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {

@@ -1,6 +1,7 @@
-// Wide pens gather a figure's pieces and paint each pixel once; the plain way paints every piece
-// on its own. Both must leave the same pixels and the same record of ink, at every size, pen width
-// and position, clipped at the surface's edges or not.
+// Shapes are drawn the fast way (wide pens gather a figure's pieces and paint each pixel once,
+// lines carry their arithmetic from pixel to pixel) or the plain way, piece by piece. Both must
+// leave the same pixels and the same record of ink, at every size, pen width and position,
+// clipped at the surface's edges or not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -110,6 +111,18 @@ TEST(GatheredWidePen, LargeAndFarEllipsesMatchThePieceByPieceStroke) {
   }
 }
 
+// The pieces of one-pixel links are worked out once per direction and width: every width, with
+// the ellipse at odd and even positions and cut by the canvas's edge.
+TEST(GatheredWidePen, EveryPenWidthMatchesThePieceByPieceStroke) {
+  for (int pen = 2; pen <= 300; ++pen)
+    for (const int left : {40, 41, -7}) {
+      const int top = left < 0 ? 30 : 9 + left % 2;
+      ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, nullptr,
+                 [&](gdi::Dc dc) { gdi::Arc(dc, left, top, left + 17, top + 12, 0, 0, 0, 0); },
+                 "ellipse at " + std::to_string(left));
+    }
+}
+
 // Partial arcs stroke an open chain: the last point has its dot and no band.
 TEST(GatheredWidePen, PartialArcsMatchThePieceByPieceStroke) {
   std::mt19937 random(11);
@@ -142,6 +155,58 @@ TEST(GatheredWidePen, RoundedRectanglesMatchThePieceByPieceStroke) {
     ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, i % 2 ? &brush : nullptr,
                [&](gdi::Dc dc) { gdi::RoundRect(dc, left, top, left + w, top + h, ew, eh); },
                "round rectangle " + std::to_string(i));
+  }
+}
+
+// Lines of every pen: short strokes of neighbouring points, long ones, zero-length dots, and lines
+// that start or end far off the canvas (even near the limits of int).
+TEST(GatheredWidePen, LinesMatchThePieceByPieceStroke) {
+  std::mt19937 random(5);
+  auto coordinate = [&](int size) {
+    switch (random() % 8) {
+      case 0:
+        return static_cast<int>(random() % 4000000) - 2000000;
+      case 1:
+        return static_cast<int>(random()) ^ (random() % 2 ? 0x7FFFFF00 : 0);
+      default:
+        return static_cast<int>(random() % (size + 60)) - 30;
+    }
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int pen = i % 3 == 0 ? 1 : 2 + static_cast<int>(random() % 12);
+    const int x0 = coordinate(W), y0 = coordinate(H);
+    int x1, y1;
+    if (i % 4 == 1) {
+      x1 = x0 + static_cast<int>(random() % 3) - 1;
+      y1 = y0 + static_cast<int>(random() % 3) - 1;
+    } else {
+      x1 = coordinate(W);
+      y1 = coordinate(H);
+    }
+    ExpectSame(pen, gdi::Rgb(250, 250, 250), 0, nullptr,
+               [&](gdi::Dc dc) {
+                 gdi::MoveToEx(dc, x0, y0, nullptr);
+                 gdi::LineTo(dc, x1, y1);
+               },
+               "line " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
+                   std::to_string(x1) + "," + std::to_string(y1));
+  }
+}
+
+// Polygons filled and outlined, with any pen, some of them crossing themselves.
+TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
+  std::mt19937 random(9);
+  const gdi::ColorRef brush = gdi::Rgb(100, 0, 0);
+  for (int i = 0; i < 1000; ++i) {
+    gdi::Point points[7];
+    const int count = 2 + static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k)
+      points[k] = gdi::Point{static_cast<int>(random() % (W + 40)) - 20,
+                             static_cast<int>(random() % (H + 40)) - 20};
+    const int pen = i % 2 ? 1 : 2 + static_cast<int>(random() % 6);
+    ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, i % 3 ? &brush : nullptr,
+               [&](gdi::Dc dc) { gdi::Polygon(dc, points, count); },
+               "polygon " + std::to_string(i));
   }
 }
 
