@@ -235,6 +235,20 @@ void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
   }
 }
 
+// Points this near the origin are stroked as bands and dots; farther ones as exact capsules.
+bool NearForBands(int x, int y) {
+  constexpr double Far = 1 << 20;
+  return std::abs(static_cast<double>(x)) < Far && std::abs(static_cast<double>(y)) < Far;
+}
+
+// A span of any coordinates, clipped to the surface.
+void ClippedSpan(Surface& s, std::int64_t y, std::int64_t x0, std::int64_t x1, Ink ink) {
+  if (y < 0 || y >= s.height) return;
+  x0 = std::max<std::int64_t>(x0, 0);
+  x1 = std::min<std::int64_t>(x1, s.width);
+  if (x0 < x1) sw::FillSpan(s, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), ink.rgb, ink.index);
+}
+
 // The rows of a polygon's even-odd fill between rows yLo and yHi: emit(y, l, r) for the pixels
 // [l, r) of row y, l < r, unclipped. With integer points, every crossing is a point's x plus a small
 // quotient whose fraction, when it has one, lies far above the sums' rounding error: the rows of a
@@ -242,12 +256,67 @@ void WideLine(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) {
 template <class Emit>
 void PolygonSpans(const Point* pts, int count, int yLo, int yHi, Emit emit) {
   int minY = pts[0].y, maxY = pts[0].y;
-  for (int i = 1; i < count; ++i) {
+  bool near = true;
+  for (int i = 0; i < count; ++i) {
     minY = std::min(minY, pts[i].y);
     maxY = std::max(maxY, pts[i].y);
+    near = near && NearForBands(pts[i].x, pts[i].y);
   }
   const int rowLo = std::max(minY, yLo), rowHi = std::min(maxY, yHi);
   if (rowLo >= rowHi) return;
+  if (near && !referenceShapes) {
+    // Near points: a crossing x = ax + (y - ay) dx / dy rounds up to exactly ax + ceil((y - ay)
+    // dx / dy), as the quotient's fraction (at least 1 / |dy| > 2^-21 when it has one) is far
+    // above the floating point's error (below 2^-30). That ceiling is carried from row to row in
+    // whole numbers; the crossings' order rounded up is their order.
+    struct Crossing {
+      int y0, y1;          // rows [y0, y1) cross it
+      std::int64_t x;      // ax + ceil(m / d) on the current row, m = (y - ay) dx sign(dy)
+      std::int64_t rest;   // ceil(m / d) d - m, in [0, d)
+      std::int64_t d, stepX, stepRest;  // |dy|; the same for m's step of dx sign(dy)
+    };
+    static thread_local std::vector<Crossing> crossings;
+    crossings.clear();
+    auto up = [](std::int64_t m, std::int64_t d) { return m >= 0 ? (m + d - 1) / d : -((-m) / d); };
+    for (int i = 0; i < count; ++i) {
+      const Point& a = pts[i];
+      const Point& b = pts[i + 1 < count ? i + 1 : 0];
+      if (a.y == b.y) continue;
+      const int y0 = std::max(std::min(a.y, b.y), rowLo), y1 = std::min(std::max(a.y, b.y), rowHi);
+      if (y0 >= y1) continue;
+      const std::int64_t dy = std::int64_t{b.y} - a.y, d = dy < 0 ? -dy : dy;
+      const std::int64_t dx = dy < 0 ? std::int64_t{a.x} - b.x : std::int64_t{b.x} - a.x;
+      const std::int64_t m = (std::int64_t{y0} - a.y) * dx;
+      const std::int64_t q = up(m, d), sq = up(dx, d);
+      crossings.push_back(Crossing{y0, y1, a.x + q, q * d - m, d, sq, sq * d - dx});
+    }
+    std::int64_t xs[8];
+    static thread_local std::vector<std::int64_t> many;
+    for (int y = rowLo; y < rowHi; ++y) {
+      std::size_t n = 0;
+      std::int64_t* row = xs;
+      if (crossings.size() > 8) {
+        many.resize(crossings.size());
+        row = many.data();
+      }
+      for (Crossing& c : crossings) {
+        if (y < c.y0 || y >= c.y1) continue;
+        const std::int64_t v = c.x;
+        std::size_t j = n++;
+        for (; j > 0 && v < row[j - 1]; --j) row[j] = row[j - 1];
+        row[j] = v;
+        c.x += c.stepX;
+        c.rest += c.stepRest;
+        if (c.rest >= c.d) {
+          c.rest -= c.d;
+          --c.x;
+        }
+      }
+      for (std::size_t k = 0; k + 1 < n; k += 2)
+        if (row[k] < row[k + 1]) emit(y, row[k], row[k + 1]);
+    }
+    return;
+  }
   // The edges that cross rows, found once; each row's crossings are computed from them exactly as
   // from the points themselves.
   struct Edge {
@@ -282,15 +351,14 @@ void PolygonSpans(const Point* pts, int count, int yLo, int yHi, Emit emit) {
     }
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
       const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
-      if (l < r) emit(y, l, r);
+      if (l < r) emit(y, static_cast<std::int64_t>(l), static_cast<std::int64_t>(r));
     }
   }
 }
 
 void FillPolygon(Surface& s, const Point* pts, int count, Ink ink) {
-  PolygonSpans(pts, count, 0, s.height, [&](int y, double l, double r) {
-    const double cl = std::max(l, 0.0), cr = std::min(r, static_cast<double>(s.width));
-    if (cl < cr) sw::Span(s, y, static_cast<int>(cl), static_cast<int>(cr), ink);
+  PolygonSpans(pts, count, 0, s.height, [&](int y, std::int64_t l, std::int64_t r) {
+    ClippedSpan(s, y, l, r, ink);
   });
 }
 
@@ -374,14 +442,6 @@ void EllipseSpans(std::int64_t left, std::int64_t top, std::int64_t right, std::
   if (lastV >= 0) rows(lastU, lastV);
 }
 
-// A span of any coordinates, clipped to the surface.
-void ClippedSpan(Surface& s, std::int64_t y, std::int64_t x0, std::int64_t x1, Ink ink) {
-  if (y < 0 || y >= s.height) return;
-  x0 = std::max<std::int64_t>(x0, 0);
-  x1 = std::min<std::int64_t>(x1, s.width);
-  if (x0 < x1) sw::FillSpan(s, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), ink.rgb, ink.index);
-}
-
 // The ellipse of the box [left, right) x [top, bottom) filled to its outline, outline included.
 void FillEllipse(Surface& s, int left, int top, int right, int bottom, Ink ink) {
   EllipseSpans(left, top, right, bottom, [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {
@@ -389,11 +449,7 @@ void FillEllipse(Surface& s, int left, int top, int right, int bottom, Ink ink) 
   });
 }
 
-// A wide pen's round end: the ellipse of the w x w box that its dot covers.
-void PenDot(Surface& s, int x, int y, int width, Ink ink) {
-  const int l = x - width / 2, t = y - width / 2;
-  FillEllipse(s, l, t, l + width, t + width, ink);
-}
+void PenDot(Surface& s, int x, int y, int width, Ink ink);
 
 // One corner of a wide stroke's band: the end point moved by the offset (ox, oy) across the line.
 // The platform rounds the corners on the band's right-hand side (the offset pointing to larger x)
@@ -405,12 +461,6 @@ Point BandCorner(int x, int y, double ox, double oy) {
     return Point{static_cast<int>(std::ceil(px)),
                  static_cast<int>(oy < 0 ? std::floor(py) : std::ceil(py))};
   return Point{static_cast<int>(std::floor(px + 0.5)), static_cast<int>(std::floor(py + 0.5))};
-}
-
-// Points this near the origin are stroked as bands and dots; farther ones as exact capsules.
-bool NearForBands(int x, int y) {
-  constexpr double Far = 1 << 20;
-  return std::abs(static_cast<double>(x)) < Far && std::abs(static_cast<double>(y)) < Far;
 }
 
 // The corners of the band between the lines offset by half the pen's width to either side of a
@@ -538,7 +588,7 @@ void MergeRuns(std::vector<Run>& runs) {
 // (exact sums) or, for diagonals, at least 3e-6 from every multiple of one half for every width up
 // to 1 << 16 (checked for each), far beyond the 2^-32 that rounding the sum can move it.
 struct Piece {
-  int width = 0;
+  int width = 0;  // 0 until worked out
   std::vector<Run> runs;
 };
 
@@ -550,8 +600,11 @@ void DotRuns(int width, std::vector<Run>& runs) {
 }
 
 const std::vector<Run>& PieceRuns(int slot, int width) {
-  static thread_local Piece pieces[9];
-  Piece& p = pieces[slot];
+  // The game's pens are a few pixels wide and change from stroke to stroke: the narrow ones are
+  // kept for every width, wider ones one per direction.
+  constexpr int Kept = 32;
+  static thread_local Piece pieces[Kept + 1][9];
+  Piece& p = pieces[std::min(width, Kept + 1) - 1][slot];
   if (p.width == width) return p.runs;
   p.width = width;
   p.runs.clear();
@@ -560,12 +613,24 @@ const std::vector<Run>& PieceRuns(int slot, int width) {
     Point corners[4];
     BandCorners(0, 0, slot / 3 - 1, slot % 3 - 1, width, corners);
     PolygonSpans(corners, 4, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                 [&](int y, double l, double r) {
+                 [&](int y, std::int64_t l, std::int64_t r) {
                    p.runs.push_back(Run{y, static_cast<int>(l), static_cast<int>(r)});
                  });
   }
   MergeRuns(p.runs);
   return p.runs;
+}
+
+// A wide pen's round end: the ellipse of the w x w box that its dot covers, its rows worked out
+// once for the width (PieceRuns' dot alone).
+void PenDot(Surface& s, int x, int y, int width, Ink ink) {
+  if (referenceShapes) {
+    const int l = x - width / 2, t = y - width / 2;
+    FillEllipse(s, l, t, l + width, t + width, ink);
+    return;
+  }
+  for (const Run& r : PieceRuns(4, width))
+    ClippedSpan(s, std::int64_t{y} + r.dy, std::int64_t{x} + r.a, std::int64_t{x} + r.b, ink);
 }
 
 // A wide pen along the outline points p[0..n), as a stroke from each point to the next (closed:
@@ -606,9 +671,8 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
         Point corners[4];
         BandCorners(a.x, a.y, b.x, b.y, width, corners);
         PolygonSpans(corners, 4, static_cast<int>(y0), static_cast<int>(y1),
-                     [&](int y, double l, double r) {
-                       cover.Add(y, static_cast<std::int64_t>(std::max(l, -1.0)),
-                                 static_cast<std::int64_t>(std::min(r, 1e9)));
+                     [&](int y, std::int64_t l, std::int64_t r) {
+                       cover.Add(y, l, r);
                      });
         for (const Run& r : PieceRuns(4, width))
           cover.Add(std::int64_t{a.y} + r.dy, std::int64_t{a.x} + r.a, std::int64_t{a.x} + r.b);
@@ -639,9 +703,9 @@ void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) 
     WideLine(s, x0, y0, x1, y1, width, ink);
     return;
   }
-  // The band and both dots are the open chain of the two points.
-  const Point ends[2] = {{x0, y0}, {x1, y1}};
-  WideChain(s, ends, 2, false, width, ink);
+  if (x0 != x1 || y0 != y1) WideBand(s, x0, y0, x1, y1, width, ink);
+  PenDot(s, x0, y0, width, ink);
+  if (x0 != x1 || y0 != y1) PenDot(s, x1, y1, width, ink);
 }
 
 void Stroke(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1) {

@@ -200,9 +200,13 @@ TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
   for (int i = 0; i < 1000; ++i) {
     gdi::Point points[7];
     const int count = 2 + static_cast<int>(random() % 6);
-    for (int k = 0; k < count; ++k)
-      points[k] = gdi::Point{static_cast<int>(random() % (W + 40)) - 20,
-                             static_cast<int>(random() % (H + 40)) - 20};
+    // Some points up to a million out, so that long steep edges cross the canvas.
+    const int reach = i % 4 == 3 ? 2000000 : 0;
+    for (int k = 0; k < count; ++k) {
+      const bool far = reach != 0 && random() % 2;
+      points[k] = gdi::Point{static_cast<int>(random() % (far ? reach : W + 40)) - (far ? reach / 2 : 20),
+                             static_cast<int>(random() % (far ? reach : H + 40)) - (far ? reach / 2 : 20)};
+    }
     const int pen = i % 2 ? 1 : 2 + static_cast<int>(random() % 6);
     ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, i % 3 ? &brush : nullptr,
                [&](gdi::Dc dc) { gdi::Polygon(dc, points, count); },
