@@ -507,7 +507,17 @@ class Cover {
     a = std::max<std::int64_t>(a, x0_) - x0_;
     b = std::min<std::int64_t>(b, x1_) - x0_;
     if (a >= b) return;
-    const int r = static_cast<int>(y - y0_);
+    Set(static_cast<int>(y - y0_), static_cast<int>(a), static_cast<int>(b));
+  }
+  // The same for pixels known to lie inside the box.
+  void AddInside(int y, int a, int b) { Set(y - y0_, a - x0_, b - x0_); }
+  bool Inside(int x0, int y0, int x1, int y1) const {
+    return x0 >= x0_ && x1 <= x1_ && y0 >= y0_ && y1 <= y1_;
+  }
+
+ private:
+  // Bits [a, b) of row r of the box, a < b.
+  void Set(int r, int a, int b) {
     std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r) * words_;
     const int wa = static_cast<int>(a >> 6), wb = static_cast<int>((b - 1) >> 6);
     Used& u = used_[static_cast<std::size_t>(r)];
@@ -523,6 +533,8 @@ class Cover {
     for (int w = wa + 1; w < wb; ++w) row[w] = ~std::uint64_t{0};
     row[wb] |= last;
   }
+
+ public:
   // Fills every run of gathered pixels with ink and clears the bits.
   void Paint(Surface& s, Ink ink) {
     for (int r = 0; r < y1_ - y0_; ++r) {
@@ -660,6 +672,8 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
     const std::int64_t y1 = std::min<std::int64_t>(maxY + reach + 1, s.height);
     if (x0 >= x1 || y0 >= y1) return;
     static thread_local Cover cover;
+    // The pen's pieces by direction, looked up once.
+    const std::vector<Run>* pieces[9] = {};
     cover.Reset(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
                 static_cast<int>(y1));
     for (std::size_t k = 0; k < n; ++k) {
@@ -678,7 +692,14 @@ void WideChain(Surface& s, const Point* p, std::size_t n, bool closed, int width
           cover.Add(std::int64_t{a.y} + r.dy, std::int64_t{a.x} + r.a, std::int64_t{a.x} + r.b);
         continue;
       }
-      for (const Run& r : PieceRuns((dx + 1) * 3 + dy + 1, width))
+      const int slot = (dx + 1) * 3 + dy + 1;
+      if (!pieces[slot]) pieces[slot] = &PieceRuns(slot, width);
+      if (cover.Inside(a.x - static_cast<int>(reach), a.y - static_cast<int>(reach),
+                       a.x + static_cast<int>(reach), a.y + static_cast<int>(reach))) {
+        for (const Run& r : *pieces[slot]) cover.AddInside(a.y + r.dy, a.x + r.a, a.x + r.b);
+        continue;
+      }
+      for (const Run& r : *pieces[slot])
         cover.Add(std::int64_t{a.y} + r.dy, std::int64_t{a.x} + r.a, std::int64_t{a.x} + r.b);
     }
     cover.Paint(s, ink);
@@ -938,29 +959,14 @@ bool RoundRect(Dc dc, int left, int top, int right, int bottom, int ellipseWidth
     return true;
   }
   // Without a pen the figure is one pixel smaller to the right and below, as on the real system.
-  const double l = left, t = top;
-  const double r = pen.visible ? right : right - 1.0, b = pen.visible ? bottom : bottom - 1.0;
+  if (!filled) return true;
+  const double l = left, t = top, r = right - 1.0, b = bottom - 1.0;
   const double rx = std::min(std::abs(static_cast<double>(ellipseWidth)), r - l) / 2;
   const double ry = std::min(std::abs(static_cast<double>(ellipseHeight)), b - t) / 2;
-  const double pw = pen.visible ? pen.width : 0;
   const int yLo = std::max(0, top), yHi = std::min(s->height, bottom);
   for (int y = yLo; y < yHi; ++y) {
-    int ox0, ox1;
-    if (!RoundedSpan(l, t, r, b, rx, ry, y, &ox0, &ox1)) continue;
-    int ix0 = 0, ix1 = 0;
-    const bool inner = RoundedSpan(l + pw, t + pw, r - pw, b - pw, std::max(0.0, rx - pw),
-                                   std::max(0.0, ry - pw), y, &ix0, &ix1);
-    if (!pen.visible) {
-      if (filled) sw::Span(*s, y, ox0, ox1, brush);
-      continue;
-    }
-    if (inner) {
-      if (filled) sw::Span(*s, y, ix0, ix1, brush);
-      sw::Span(*s, y, ox0, ix0, pen.ink);
-      sw::Span(*s, y, ix1, ox1, pen.ink);
-    } else {
-      sw::Span(*s, y, ox0, ox1, pen.ink);
-    }
+    int x0, x1;
+    if (RoundedSpan(l, t, r, b, rx, ry, y, &x0, &x1)) sw::Span(*s, y, x0, x1, brush);
   }
   return true;
 }
