@@ -633,6 +633,20 @@ const std::vector<Run>& PieceRuns(int slot, int width) {
   return p.runs;
 }
 
+// A stroke of a wide pen to a neighbouring point (a blob, as a puff of smoke draws): its start's
+// piece and its end's dot in one, relative to the start, by the piece's slot.
+const std::vector<Run>& ShortStrokeRuns(int slot, int width) {
+  static thread_local Piece strokes[33][9];
+  Piece& p = strokes[std::min(width, 33) - 1][slot];
+  if (p.width == width) return p.runs;
+  p.width = width;
+  p.runs = PieceRuns(slot, width);
+  const int dx = slot / 3 - 1, dy = slot % 3 - 1;
+  for (const Run& r : PieceRuns(4, width)) p.runs.push_back(Run{r.dy + dy, r.a + dx, r.b + dx});
+  MergeRuns(p.runs);
+  return p.runs;
+}
+
 // A wide pen's round end: the ellipse of the w x w box that its dot covers, its rows worked out
 // once for the width (PieceRuns' dot alone).
 void PenDot(Surface& s, int x, int y, int width, Ink ink) {
@@ -722,6 +736,14 @@ void WideStroke(Surface& s, int x0, int y0, int x1, int y1, int width, Ink ink) 
   if (!NearForBands(x0, y0) || !NearForBands(x1, y1)) {
     // Far-off lines keep the exact capsule, which clips itself first; only its rounding differs.
     WideLine(s, x0, y0, x1, y1, width, ink);
+    return;
+  }
+  const int dx = x1 - x0, dy = y1 - y0;
+  if (!referenceShapes && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 &&
+      !(s.bpp == 32 && ink.rgb == 0 && s.KeepsInk())) {
+    // The band and both dots overlap almost wholly: their rows joined, each pixel painted once.
+    for (const Run& r : ShortStrokeRuns((dx + 1) * 3 + dy + 1, width))
+      ClippedSpan(s, std::int64_t{y0} + r.dy, std::int64_t{x0} + r.a, std::int64_t{x0} + r.b, ink);
     return;
   }
   if (x0 != x1 || y0 != y1) WideBand(s, x0, y0, x1, y1, width, ink);

@@ -173,7 +173,8 @@ TEST(GatheredWidePen, LinesMatchThePieceByPieceStroke) {
     }
   };
   for (int i = 0; i < 3000; ++i) {
-    const int pen = i % 3 == 0 ? 1 : 2 + static_cast<int>(random() % 12);
+    // Strokes to a neighbouring point (smoke puffs) come with pens up to 40 wide.
+    const int pen = i % 3 == 0 ? 1 : 2 + static_cast<int>(random() % (i % 4 == 1 ? 40 : 12));
     const int x0 = coordinate(W), y0 = coordinate(H);
     int x1, y1;
     if (i % 4 == 1) {
