@@ -94,8 +94,20 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   std::int64_t up = nearest(tLo);
   std::int64_t rest = static_cast<std::int64_t>(static_cast<__int128>(up) * den -
                                                 (static_cast<__int128>(2 * tLo) * minorD - n));
+  // Both coordinates are checked, so each pixel is written straight, its stretch marked as ink.
+  const bool wide = s.bpp == 32, keeps = s.KeepsInk();
   for (std::int64_t t = tLo; t < tHi; ++t) {
-    plot(t, up);
+    const std::int64_t minor = minor0 + up;
+    if (minor >= 0 && minor < minorLimit) {
+      const std::int64_t major = major0 + majorStep * t;
+      const int x = static_cast<int>(xMajor ? major : minor), y = static_cast<int>(xMajor ? minor : major);
+      if (wide) {
+        s.Row32(y)[x] = ink.rgb;
+        if (keeps) s.ink[static_cast<std::size_t>(y)] |= std::uint64_t{1} << (x >> s.inkShift);
+      } else {
+        s.Row8(y)[x] = ink.index;
+      }
+    }
     rest -= step;
     if (rest < 0) {
       ++up;

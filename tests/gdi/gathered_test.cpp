@@ -215,6 +215,43 @@ TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
   }
 }
 
+// 8-bit surfaces take the colour table's index for every pixel the 32-bit ones colour.
+TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
+  const auto dib = gditest::MakeDib(
+      W, H, [](int i) { return gditest::Px(i, 255 - i, (i * 7) & 255); }, [](int, int) { return 0; });
+  auto draw = [&](bool reference, int pen, const std::function<void(gdi::Dc)>& shape) {
+    gditest::Sheet sheet(dib);
+    gdi::Obj p = gdi::CreatePen(gdi::PsSolid, pen, gdi::Rgb(200, 55, 99));
+    gdi::Obj old = gdi::SelectObject(sheet.dc(), p);
+    gdi::sw::UseReferenceShapes(reference);
+    shape(sheet.dc());
+    gdi::sw::UseReferenceShapes(false);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) pixels.push_back(gdi::GetPixelRgb(sheet.dc(), x, y));
+    gdi::SelectObject(sheet.dc(), old);
+    gdi::DeleteObject(p);
+    return pixels;
+  };
+  std::mt19937 random(13);
+  for (int i = 0; i < 40; ++i) {
+    const int pen = 1 + static_cast<int>(random() % 9);
+    const int l = static_cast<int>(random() % W) - 20, t = static_cast<int>(random() % H) - 10;
+    const int w = 1 + static_cast<int>(random() % 80), h = 1 + static_cast<int>(random() % 40);
+    const std::function<void(gdi::Dc)> shapes[] = {
+        [&](gdi::Dc dc) { gdi::Arc(dc, l, t, l + w, t + h, 0, 0, 0, 0); },
+        [&](gdi::Dc dc) {
+          gdi::MoveToEx(dc, l, t, nullptr);
+          gdi::LineTo(dc, l + w, t + h);
+          gdi::LineTo(dc, l + w + 1, t + h - 1);
+        },
+        [&](gdi::Dc dc) { gdi::RoundRect(dc, l, t, l + w, t + h, 9, 7); },
+    };
+    for (const auto& shape : shapes)
+      EXPECT_EQ(draw(true, pen, shape), draw(false, pen, shape)) << "case " << i << " width " << pen;
+  }
+}
+
 // Black ink on a light canvas: the pixels it paints and the stretches it may clear.
 TEST(GatheredWidePen, BlackInkMatchesThePieceByPieceStroke) {
   for (const bool kept : {true, false}) {
