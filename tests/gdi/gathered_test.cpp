@@ -233,9 +233,11 @@ TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
     gdi::DeleteObject(p);
     return pixels;
   };
+  const std::uint32_t background = gditest::Px(0, 255, 0);
+  int lit = 0;
   std::mt19937 random(13);
   for (int i = 0; i < 40; ++i) {
-    const int pen = 1 + static_cast<int>(random() % 9);
+    const int pen = 1 + i % 9;
     const int l = static_cast<int>(random() % W) - 20, t = static_cast<int>(random() % H) - 10;
     const int w = 1 + static_cast<int>(random() % 80), h = 1 + static_cast<int>(random() % 40);
     const std::function<void(gdi::Dc)> shapes[] = {
@@ -247,9 +249,13 @@ TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
         },
         [&](gdi::Dc dc) { gdi::RoundRect(dc, l, t, l + w, t + h, 9, 7); },
     };
-    for (const auto& shape : shapes)
-      EXPECT_EQ(draw(true, pen, shape), draw(false, pen, shape)) << "case " << i << " width " << pen;
+    for (const auto& shape : shapes) {
+      const std::vector<std::uint32_t> plain = draw(true, pen, shape), fast = draw(false, pen, shape);
+      EXPECT_EQ(plain, fast) << "case " << i << " width " << pen;
+      for (const std::uint32_t p : fast) lit += p != background;
+    }
   }
+  EXPECT_GT(lit, 1000);
 }
 
 // Black ink on a light canvas: the pixels it paints and the stretches it may clear.
