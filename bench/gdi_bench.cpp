@@ -196,7 +196,8 @@ BENCHMARK(BM_GdiGaugeRoundRect)->Apply(Median);
 void BM_GdiTrailStrokes(benchmark::State& state) {
   Surfaces s;
   gdi::Obj pens[6];
-  for (int i = 0; i < 6; ++i) pens[i] = gdi::CreatePen(gdi::PsSolid, 7 - i, gdi::Rgb(200, 200, 200));
+  for (int i = 0; i < 6; ++i)
+    pens[i] = gdi::CreatePen(gdi::PsSolid, 7 - i, gdi::Rgb(200, 200, 200));
   gdi::Obj old = gdi::SelectObject(s.back, pens[0]);
   for (auto _ : state) {
     for (int i = 0; i < 6; ++i) {

@@ -100,7 +100,8 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
     const std::int64_t minor = minor0 + up;
     if (minor >= 0 && minor < minorLimit) {
       const std::int64_t major = major0 + majorStep * t;
-      const int x = static_cast<int>(xMajor ? major : minor), y = static_cast<int>(xMajor ? minor : major);
+      const int x = static_cast<int>(xMajor ? major : minor);
+      const int y = static_cast<int>(xMajor ? minor : major);
       if (wide) {
         s.Row32(y)[x] = ink.rgb;
         if (keeps) s.ink[static_cast<std::size_t>(y)] |= std::uint64_t{1} << (x >> s.inkShift);
@@ -258,13 +259,15 @@ void ClippedSpan(Surface& s, std::int64_t y, std::int64_t x0, std::int64_t x1, I
   if (y < 0 || y >= s.height) return;
   x0 = std::max<std::int64_t>(x0, 0);
   x1 = std::min<std::int64_t>(x1, s.width);
-  if (x0 < x1) sw::FillSpan(s, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), ink.rgb, ink.index);
+  if (x0 < x1)
+    sw::FillSpan(s, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), ink.rgb,
+                 ink.index);
 }
 
 // The rows of a polygon's even-odd fill between rows yLo and yHi: emit(y, l, r) for the pixels
-// [l, r) of row y, l < r, unclipped. With integer points, every crossing is a point's x plus a small
-// quotient whose fraction, when it has one, lies far above the sums' rounding error: the rows of a
-// moved polygon (up to about a million out) are the rows moved.
+// [l, r) of row y, l < r, unclipped. With integer points, every crossing is a point's x plus a
+// small quotient whose fraction, when it has one, lies far above the sums' rounding error: the rows
+// of a moved polygon (up to about a million out) are the rows moved.
 template <class Emit>
 void PolygonSpans(const Point* pts, int count, int yLo, int yHi, Emit emit) {
   int minY = pts[0].y, maxY = pts[0].y;
@@ -527,26 +530,6 @@ class Cover {
     return x0 >= x0_ && x1 <= x1_ && y0 >= y0_ && y1 <= y1_;
   }
 
- private:
-  // Bits [a, b) of row r of the box, a < b.
-  void Set(int r, int a, int b) {
-    std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r) * words_;
-    const int wa = static_cast<int>(a >> 6), wb = static_cast<int>((b - 1) >> 6);
-    Used& u = used_[static_cast<std::size_t>(r)];
-    u.lo = std::min(u.lo, wa);
-    u.hi = std::max(u.hi, wb);
-    const std::uint64_t first = ~std::uint64_t{0} << (a & 63);
-    const std::uint64_t last = ~std::uint64_t{0} >> (63 - ((b - 1) & 63));
-    if (wa == wb) {
-      row[wa] |= first & last;
-      return;
-    }
-    row[wa] |= first;
-    for (int w = wa + 1; w < wb; ++w) row[w] = ~std::uint64_t{0};
-    row[wb] |= last;
-  }
-
- public:
   // Fills every run of gathered pixels with ink and clears the bits.
   void Paint(Surface& s, Ink ink) {
     for (int r = 0; r < y1_ - y0_; ++r) {
@@ -576,6 +559,24 @@ class Cover {
   }
 
  private:
+  // Bits [a, b) of row r of the box, a < b.
+  void Set(int r, int a, int b) {
+    std::uint64_t* row = bits_.data() + static_cast<std::size_t>(r) * words_;
+    const int wa = static_cast<int>(a >> 6), wb = static_cast<int>((b - 1) >> 6);
+    Used& u = used_[static_cast<std::size_t>(r)];
+    u.lo = std::min(u.lo, wa);
+    u.hi = std::max(u.hi, wb);
+    const std::uint64_t first = ~std::uint64_t{0} << (a & 63);
+    const std::uint64_t last = ~std::uint64_t{0} >> (63 - ((b - 1) & 63));
+    if (wa == wb) {
+      row[wa] |= first & last;
+      return;
+    }
+    row[wa] |= first;
+    for (int w = wa + 1; w < wb; ++w) row[w] = ~std::uint64_t{0};
+    row[wb] |= last;
+  }
+
   struct Used {
     int lo, hi;  // the row's words that may have bits set
   };
@@ -609,8 +610,8 @@ void MergeRuns(std::vector<Run>& runs) {
 // same pixels moved (EllipseSpans), and so is a band whose corners move with it (PolygonSpans).
 // The corners do for points nearer than NearForBands: BandCorner adds to the point an offset that
 // depends on the direction and the width alone, and that offset is either a multiple of one half
-// (exact sums) or, for diagonals, at least 3e-6 from every multiple of one half for every width up
-// to 1 << 16 (checked for each), far beyond the 2^-32 that rounding the sum can move it.
+// (exact sums) or, for diagonals, never nearer than 3.7e-6 to one (width 47321 comes nearest of
+// all widths up to 1 << 16), far beyond the 2^-32 that rounding the sum can move it.
 struct Piece {
   int width = 0;  // 0 until worked out
   std::vector<Run> runs;

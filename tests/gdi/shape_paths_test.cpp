@@ -64,8 +64,9 @@ std::string Difference(const Result& a, const Result& b) {
   return "";
 }
 
-void ExpectSame(int width, gdi::ColorRef color, std::uint32_t background, const gdi::ColorRef* brush,
-                const std::function<void(gdi::Dc)>& draw, const std::string& what) {
+void ExpectSame(int width, gdi::ColorRef color, std::uint32_t background,
+                const gdi::ColorRef* brush, const std::function<void(gdi::Dc)>& draw,
+                const std::string& what) {
   const Result plain = Draw(true, width, color, background, brush, draw);
   const Result gathered = Draw(false, width, color, background, brush, draw);
   const std::string d = Difference(plain, gathered);
@@ -74,7 +75,7 @@ void ExpectSame(int width, gdi::ColorRef color, std::uint32_t background, const 
 
 // Ellipse boxes of every small size, some large, at positions that leave them whole on the
 // canvas or cut them at any of its edges.
-TEST(GatheredWidePen, WholeEllipsesMatchThePieceByPieceStroke) {
+TEST(ShapePaths, WholeEllipsesMatchThePlainWay) {
   std::mt19937 random(7);
   const int widths[] = {2, 3, 4, 5, 6, 7, 8, 11, 16};
   for (int w = 1; w <= 160; w += (w < 16 ? 1 : 7))
@@ -92,7 +93,7 @@ TEST(GatheredWidePen, WholeEllipsesMatchThePieceByPieceStroke) {
       }
 }
 
-TEST(GatheredWidePen, LargeAndFarEllipsesMatchThePieceByPieceStroke) {
+TEST(ShapePaths, LargeAndFarEllipsesMatchThePlainWay) {
   struct Case {
     int l, t, r, b, pen;
   };
@@ -113,7 +114,7 @@ TEST(GatheredWidePen, LargeAndFarEllipsesMatchThePieceByPieceStroke) {
 
 // The pieces of one-pixel links are worked out once per direction and width: every width, with
 // the ellipse at odd and even positions and cut by the canvas's edge.
-TEST(GatheredWidePen, EveryPenWidthMatchesThePieceByPieceStroke) {
+TEST(ShapePaths, EveryPenWidthMatchesThePlainWay) {
   for (int pen = 2; pen <= 300; ++pen)
     for (const int left : {40, 41, -7}) {
       const int top = left < 0 ? 30 : 9 + left % 2;
@@ -124,7 +125,7 @@ TEST(GatheredWidePen, EveryPenWidthMatchesThePieceByPieceStroke) {
 }
 
 // Partial arcs stroke an open chain: the last point has its dot and no band.
-TEST(GatheredWidePen, PartialArcsMatchThePieceByPieceStroke) {
+TEST(ShapePaths, PartialArcsMatchThePlainWay) {
   std::mt19937 random(11);
   for (int i = 0; i < 300; ++i) {
     const int w = 2 + static_cast<int>(random() % 120), h = 2 + static_cast<int>(random() % 50);
@@ -143,7 +144,7 @@ TEST(GatheredWidePen, PartialArcsMatchThePieceByPieceStroke) {
 
 // Rounded rectangles' outlines have long straight links between their corners, and the brush
 // fills under the pen first.
-TEST(GatheredWidePen, RoundedRectanglesMatchThePieceByPieceStroke) {
+TEST(ShapePaths, RoundedRectanglesMatchThePlainWay) {
   std::mt19937 random(3);
   const gdi::ColorRef brush = gdi::Rgb(0, 0, 100);
   for (int i = 0; i < 300; ++i) {
@@ -160,7 +161,7 @@ TEST(GatheredWidePen, RoundedRectanglesMatchThePieceByPieceStroke) {
 
 // Lines of every pen: short strokes of neighbouring points, long ones, zero-length dots, and lines
 // that start or end far off the canvas (even near the limits of int).
-TEST(GatheredWidePen, LinesMatchThePieceByPieceStroke) {
+TEST(ShapePaths, LinesMatchThePlainWay) {
   std::mt19937 random(5);
   auto coordinate = [&](int size) {
     switch (random() % 8) {
@@ -195,7 +196,7 @@ TEST(GatheredWidePen, LinesMatchThePieceByPieceStroke) {
 }
 
 // Polygons filled and outlined, with any pen, some of them crossing themselves.
-TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
+TEST(ShapePaths, PolygonsMatchThePlainWay) {
   std::mt19937 random(9);
   const gdi::ColorRef brush = gdi::Rgb(100, 0, 0);
   for (int i = 0; i < 1000; ++i) {
@@ -205,8 +206,9 @@ TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
     const int reach = i % 4 == 3 ? 2000000 : 0;
     for (int k = 0; k < count; ++k) {
       const bool far = reach != 0 && random() % 2;
-      points[k] = gdi::Point{static_cast<int>(random() % (far ? reach : W + 40)) - (far ? reach / 2 : 20),
-                             static_cast<int>(random() % (far ? reach : H + 40)) - (far ? reach / 2 : 20)};
+      const int x = static_cast<int>(random() % (far ? reach : W + 40)) - (far ? reach / 2 : 20);
+      const int y = static_cast<int>(random() % (far ? reach : H + 40)) - (far ? reach / 2 : 20);
+      points[k] = gdi::Point{x, y};
     }
     const int pen = i % 2 ? 1 : 2 + static_cast<int>(random() % 6);
     ExpectSame(pen, gdi::Rgb(255, 255, 255), 0, i % 3 ? &brush : nullptr,
@@ -216,9 +218,10 @@ TEST(GatheredWidePen, PolygonsMatchThePieceByPieceStroke) {
 }
 
 // 8-bit surfaces take the colour table's index for every pixel the 32-bit ones colour.
-TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
+TEST(ShapePaths, EightBitSurfacesMatchThePlainWay) {
   const auto dib = gditest::MakeDib(
-      W, H, [](int i) { return gditest::Px(i, 255 - i, (i * 7) & 255); }, [](int, int) { return 0; });
+      W, H, [](int i) { return gditest::Px(i, 255 - i, (i * 7) & 255); },
+      [](int, int) { return 0; });
   auto draw = [&](bool reference, int pen, const std::function<void(gdi::Dc)>& shape) {
     gditest::Sheet sheet(dib);
     gdi::Obj p = gdi::CreatePen(gdi::PsSolid, pen, gdi::Rgb(200, 55, 99));
@@ -250,7 +253,8 @@ TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
         [&](gdi::Dc dc) { gdi::RoundRect(dc, l, t, l + w, t + h, 9, 7); },
     };
     for (const auto& shape : shapes) {
-      const std::vector<std::uint32_t> plain = draw(true, pen, shape), fast = draw(false, pen, shape);
+      const std::vector<std::uint32_t> plain = draw(true, pen, shape);
+      const std::vector<std::uint32_t> fast = draw(false, pen, shape);
       EXPECT_EQ(plain, fast) << "case " << i << " width " << pen;
       for (const std::uint32_t p : fast) lit += p != background;
     }
@@ -259,7 +263,7 @@ TEST(GatheredWidePen, EightBitSurfacesMatchThePieceByPieceStroke) {
 }
 
 // Black ink on a light canvas: the pixels it paints and the stretches it may clear.
-TEST(GatheredWidePen, BlackInkMatchesThePieceByPieceStroke) {
+TEST(ShapePaths, BlackInkMatchesThePlainWay) {
   for (const bool kept : {true, false}) {
     gdi::SetInkKept(kept);
     for (int w = 3; w <= 45; w += 3)
