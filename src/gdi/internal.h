@@ -253,6 +253,9 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length);
 
 // Even-odd fill of a polygon by pixel centres (shapes.cpp).
 void FillPolygonInk(Surface& s, const Point* points, int count, Ink ink);
+// Shapes drawn piece by piece, the plain way, instead of gathered first (shapes.cpp): the reference
+// that tests hold the faster paths to.
+void UseReferenceShapes(bool on);
 
 }  // namespace sw
 }  // namespace gdi
