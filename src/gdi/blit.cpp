@@ -169,6 +169,12 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
   const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
+  // Per row, the destination stretches the source may ink and those worked on.
+  static thread_local std::vector<std::uint64_t> from, touch;
+  if (d.KeepsInk()) {
+    from.resize(static_cast<std::size_t>(d.inkWords));
+    touch.resize(static_cast<std::size_t>(d.inkWords));
+  }
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -204,31 +210,39 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
       work(0, n);
       continue;
     }
-    std::uint64_t& mask = d.ink[static_cast<std::size_t>(y)];
-    const std::uint64_t range = d.Touched(ax.first, ax.last);
+    std::uint64_t* record = d.InkRow(y);
+    const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
+    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
+    const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
     // The destination stretches where the source may have ink.
-    std::uint64_t from = range;
     if (inked) {
-      from = 0;
-      const int shift = inked->inkShift;
-      sw::ForRuns(inked->ink[static_cast<std::size_t>(sy)] & inked->Touched(sx0, sx0 + n),
-              [&](int a, int b) {
-                const int lo = std::max(a << shift, sx0), hi = std::min(b << shift, sx0 + n);
-                if (lo < hi) from |= d.Touched(ax.first + lo - sx0, ax.first + hi - sx0);
-              });
-    }
-    std::uint64_t touch;
-    if constexpr (op == Op::Copy) {
-      touch = (mask & range) | from;
-      mask = (mask & ~d.Inside(ax.first, ax.last)) | from;
-    } else if constexpr (op == Op::And) {
-      touch = mask & range;
+      std::fill(from.begin() + w0, from.begin() + w1, 0);
+      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
+                  [&](int a, int b) {
+                    const int lo = std::max(a << Surface::InkShift, sx0);
+                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
+                    if (lo < hi)
+                      Surface::SetBits(from.data(), Surface::FirstTouched(ax.first + lo - sx0),
+                                       Surface::EndTouched(ax.first + hi - sx0));
+                  });
     } else {
-      touch = from;
-      mask |= from;
+      for (int w = w0; w < w1; ++w) from[w] = Surface::WordBits(w, first, end);
     }
-    sw::ForRuns(touch, [&](int a, int b) {
-      const int lo = std::max(a << d.inkShift, ax.first), hi = std::min(b << d.inkShift, ax.last);
+    for (int w = w0; w < w1; ++w) {
+      const std::uint64_t range = Surface::WordBits(w, first, end);
+      if constexpr (op == Op::Copy) {
+        touch[w] = (record[w] & range) | from[w];
+        record[w] = (record[w] & ~Surface::WordBits(w, inFirst, inEnd)) | from[w];
+      } else if constexpr (op == Op::And) {
+        touch[w] = record[w] & range;
+      } else {
+        touch[w] = from[w];
+        record[w] |= from[w];
+      }
+    }
+    sw::ForRuns(touch.data(), first, end, [&](int a, int b) {
+      const int lo = std::max(a << Surface::InkShift, ax.first);
+      const int hi = std::min(b << Surface::InkShift, ax.last);
       if (lo < hi) work(lo - ax.first, hi - ax.first);
     });
   }
