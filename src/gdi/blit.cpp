@@ -169,12 +169,22 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
   const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
-  // Per row, the destination stretches the source may ink and those worked on.
-  static thread_local std::vector<std::uint64_t> from, touch;
+  // The destination's record words this transfer covers, and in them the stretches it touches
+  // and those it covers whole: the same for every row.
+  const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
+  const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
+  static thread_local std::vector<std::uint64_t> range, inside, from;
   if (d.KeepsInk()) {
-    from.resize(static_cast<std::size_t>(d.inkWords));
-    touch.resize(static_cast<std::size_t>(d.inkWords));
+    for (auto* v : {&range, &inside, &from}) v->resize(static_cast<std::size_t>(d.inkWords));
+    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
+    for (int w = w0; w < w1; ++w) {
+      range[w] = Surface::WordBits(w, first, end);
+      inside[w] = Surface::WordBits(w, inFirst, inEnd);
+    }
   }
+  const std::uint64_t* rangeWords = range.data();
+  const std::uint64_t* insideWords = inside.data();
+  std::uint64_t* fromWords = from.data();
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -211,40 +221,37 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
       continue;
     }
     std::uint64_t* record = d.InkRow(y);
-    const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
-    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
-    const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
-    // The destination stretches where the source may have ink.
+    // The destination stretches where the source may have ink: all of them, unless the source
+    // keeps a record.
     if (inked) {
-      std::fill(from.begin() + w0, from.begin() + w1, 0);
+      std::fill(fromWords + w0, fromWords + w1, 0);
       sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
                   [&](int a, int b) {
                     const int lo = std::max(a << Surface::InkShift, sx0);
                     const int hi = std::min(b << Surface::InkShift, sx0 + n);
                     if (lo < hi)
-                      Surface::SetBits(from.data(), Surface::FirstTouched(ax.first + lo - sx0),
+                      Surface::SetBits(fromWords, Surface::FirstTouched(ax.first + lo - sx0),
                                        Surface::EndTouched(ax.first + hi - sx0));
                   });
-    } else {
-      for (int w = w0; w < w1; ++w) from[w] = Surface::WordBits(w, first, end);
     }
     for (int w = w0; w < w1; ++w) {
-      const std::uint64_t range = Surface::WordBits(w, first, end);
+      const std::uint64_t from = inked ? fromWords[w] : rangeWords[w];
+      std::uint64_t touch;
       if constexpr (op == Op::Copy) {
-        touch[w] = (record[w] & range) | from[w];
-        record[w] = (record[w] & ~Surface::WordBits(w, inFirst, inEnd)) | from[w];
+        touch = (record[w] & rangeWords[w]) | from;
+        record[w] = (record[w] & ~insideWords[w]) | from;
       } else if constexpr (op == Op::And) {
-        touch[w] = record[w] & range;
+        touch = record[w] & rangeWords[w];
       } else {
-        touch[w] = from[w];
-        record[w] |= from[w];
+        touch = from;
+        record[w] |= from;
       }
+      sw::ForWordRuns(touch, w << 6, [&](int a, int b) {
+        const int lo = std::max(a << Surface::InkShift, ax.first);
+        const int hi = std::min(b << Surface::InkShift, ax.last);
+        if (lo < hi) work(lo - ax.first, hi - ax.first);
+      });
     }
-    sw::ForRuns(touch.data(), first, end, [&](int a, int b) {
-      const int lo = std::max(a << Surface::InkShift, ax.first);
-      const int hi = std::min(b << Surface::InkShift, ax.last);
-      if (lo < hi) work(lo - ax.first, hi - ax.first);
-    });
   }
 }
 

@@ -88,11 +88,13 @@ struct Surface {
   const std::uint64_t* InkRow(int y) const {
     return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(inkWords);
   }
-  // Bits [a, b) of a word.
+  // Bits [a, b) of a word, 0 <= a, b <= 64.
   static std::uint64_t Bits(int a, int b) {
-    if (a >= b) return 0;
-    const std::uint64_t upTo = b >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
-    return upTo & ~((std::uint64_t{1} << a) - 1);
+    return a >= b ? 0 : (~std::uint64_t{0} >> (64 - (b - a))) << a;
+  }
+  // The word without its lowest run of set bits.
+  static std::uint64_t WithoutLowestRun(std::uint64_t mask) {
+    return mask & (mask + (mask & (0 - mask)));
   }
   // Bits [a, b) of a row's record that fall in its word w.
   static std::uint64_t WordBits(int w, int a, int b) {
@@ -108,13 +110,28 @@ struct Surface {
     if (ink.empty() || x0 >= x1) return;
     SetBits(InkRow(y), FirstTouched(x0), EndTouched(x1));
   }
+  // Most spans lie within one word's 1024 columns: that case is a single mask.
   static void SetBits(std::uint64_t* row, int a, int b) {
     if (a >= b) return;
-    for (int w = a >> 6; w <= (b - 1) >> 6; ++w) row[w] |= WordBits(w, a, b);
+    const int first = a >> 6, last = (b - 1) >> 6;
+    if (first == last) {
+      row[first] |= Bits(a & 63, b - (first << 6));
+      return;
+    }
+    row[first] |= ~std::uint64_t{0} << (a & 63);
+    for (int w = first + 1; w < last; ++w) row[w] = ~std::uint64_t{0};
+    row[last] |= Bits(0, b - (last << 6));
   }
   static void ClearBits(std::uint64_t* row, int a, int b) {
     if (a >= b) return;
-    for (int w = a >> 6; w <= (b - 1) >> 6; ++w) row[w] &= ~WordBits(w, a, b);
+    const int first = a >> 6, last = (b - 1) >> 6;
+    if (first == last) {
+      row[first] &= ~Bits(a & 63, b - (first << 6));
+      return;
+    }
+    row[first] &= ~(~std::uint64_t{0} << (a & 63));
+    for (int w = first + 1; w < last; ++w) row[w] = 0;
+    row[last] &= ~Bits(0, b - (last << 6));
   }
 };
 
@@ -190,38 +207,36 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
+// Calls f(base + a, base + b) for the runs [a, b) of set bits of mask, lowest first.
+template <typename F>
+inline void ForWordRuns(std::uint64_t mask, int base, F&& f) {
+  while (mask != 0) {
+    const int a = std::countr_zero(mask);
+    const int b = a + std::countr_one(mask >> a);
+    mask = Surface::WithoutLowestRun(mask);
+    f(base + a, base + b);
+  }
+}
+
 // Calls f(a, b) for the runs [a, b) of set bits of a row's record within bits [first, end),
 // lowest first. Runs are not joined across clear bits: a frame's cost is the memory it touches,
-// and a stretch of black left alone is memory that stays untouched.
+// and a stretch of black left alone is memory that stays untouched. A run over two words is
+// two runs.
 template <typename F>
 inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
-  int open = -1;  // where a run that reaches the top of the last word began
-  for (int w = first >> 6; (w << 6) < end; ++w) {
-    std::uint64_t mask = row[w] & Surface::WordBits(w, first, end);
-    if (open >= 0) {
-      const int more = std::countr_one(mask);
-      if (more == 64) continue;
-      f(open, 64 * w + more);
-      open = -1;
-      mask &= ~Surface::Bits(0, more);
-    }
-    while (mask != 0) {
-      const int a = std::countr_zero(mask);
-      const int b = a + std::countr_one(mask >> a);
-      if (b == 64) {
-        open = 64 * w + a;
-        break;
-      }
-      mask &= ~Surface::Bits(0, b);
-      f(64 * w + a, 64 * w + b);
-    }
+  if (first >= end) return;
+  const int w0 = first >> 6, last = (end - 1) >> 6;
+  if (w0 == last) {
+    ForWordRuns(row[w0] & Surface::Bits(first - (w0 << 6), end - (w0 << 6)), w0 << 6, f);
+    return;
   }
-  if (open >= 0) f(open, end);
+  for (int w = w0; w <= last; ++w)
+    ForWordRuns(row[w] & Surface::WordBits(w, first, end), w << 6, f);
 }
 
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
 // hold ink are written.
-inline void Blacken(Surface& s, int y, int x0, int x1) {
+[[gnu::always_inline]] inline void Blacken(Surface& s, int y, int x0, int x1) {
   std::uint32_t* row = s.Row32(y);
   if (!s.KeepsInk()) {
     std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * 4);
@@ -236,7 +251,8 @@ inline void Blacken(Surface& s, int y, int x0, int x1) {
 }
 
 // Fills [x0, x1) of row y, already clipped to the surface.
-inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::uint8_t index) {
+[[gnu::always_inline]] inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb,
+                                            std::uint8_t index) {
   if (x0 >= x1) return;
   if (s.bpp == 32) {
     if (rgb == 0) {
