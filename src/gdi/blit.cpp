@@ -185,6 +185,7 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
   const std::uint64_t* rangeWords = range.data();
   const std::uint64_t* insideWords = inside.data();
   std::uint64_t* fromWords = from.data();
+  const bool oneWord = w1 - w0 == 1;
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -221,27 +222,13 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
       continue;
     }
     std::uint64_t* record = d.InkRow(y);
-    // The destination stretches where the source may have ink: all of them, unless the source
-    // keeps a record.
-    if (inked) {
-      std::fill(fromWords + w0, fromWords + w1, 0);
-      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
-                  [&](int a, int b) {
-                    const int lo = std::max(a << Surface::InkShift, sx0);
-                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
-                    if (lo < hi)
-                      Surface::SetBits(fromWords, Surface::FirstTouched(ax.first + lo - sx0),
-                                       Surface::EndTouched(ax.first + hi - sx0));
-                  });
-    }
-    for (int w = w0; w < w1; ++w) {
-      const std::uint64_t from = inked ? fromWords[w] : rangeWords[w];
+    auto combine = [&](int w, std::uint64_t range, std::uint64_t inside, std::uint64_t from) {
       std::uint64_t touch;
       if constexpr (op == Op::Copy) {
-        touch = (record[w] & rangeWords[w]) | from;
-        record[w] = (record[w] & ~insideWords[w]) | from;
+        touch = (record[w] & range) | from;
+        record[w] = (record[w] & ~inside) | from;
       } else if constexpr (op == Op::And) {
-        touch = record[w] & rangeWords[w];
+        touch = record[w] & range;
       } else {
         touch = from;
         record[w] |= from;
@@ -251,7 +238,34 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
         const int hi = std::min(b << Surface::InkShift, ax.last);
         if (lo < hi) work(lo - ax.first, hi - ax.first);
       });
+    };
+    // The destination stretches where the source may have ink: all of them, unless the source
+    // keeps a record.
+    auto sourceRuns = [&](auto&& mark) {
+      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
+                  [&](int a, int b) {
+                    const int lo = std::max(a << Surface::InkShift, sx0);
+                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
+                    if (lo < hi)
+                      mark(Surface::FirstTouched(ax.first + lo - sx0),
+                           Surface::EndTouched(ax.first + hi - sx0));
+                  });
+    };
+    if (oneWord) {
+      std::uint64_t from = rangeWords[w0];
+      if (inked) {
+        from = 0;
+        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - (w0 << 6), b - (w0 << 6)); });
+      }
+      combine(w0, rangeWords[w0], insideWords[w0], from);
+      continue;
     }
+    if (inked) {
+      std::fill(fromWords + w0, fromWords + w1, 0);
+      sourceRuns([&](int a, int b) { Surface::SetBits(fromWords, a, b); });
+    }
+    for (int w = w0; w < w1; ++w)
+      combine(w, rangeWords[w], insideWords[w], inked ? fromWords[w] : rangeWords[w]);
   }
 }
 

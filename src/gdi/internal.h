@@ -234,6 +234,16 @@ inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
     ForWordRuns(row[w] & Surface::WordBits(w, first, end), w << 6, f);
 }
 
+// A frame's first touch of a row comes long after the last: its lines are far away, and asked for
+// one by one they arrive one by one. Rows this far ahead are asked for while a row is worked on.
+inline constexpr int PrefetchRows = 6;
+inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
+  const std::uint32_t* row = s.Pixels32() + static_cast<std::size_t>(y) * s.width;
+  ForRuns(s.InkRow(y), Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
+    for (int k = a; k < b; ++k) __builtin_prefetch(row + (k << Surface::InkShift), 1, 3);
+  });
+}
+
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
 // hold ink are written.
 [[gnu::always_inline]] inline void Blacken(Surface& s, int y, int x0, int x1) {
@@ -271,6 +281,14 @@ inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
 inline void FillBlock(Surface& s, int y0, int y1, int x0, int x1, std::uint32_t rgb,
                       std::uint8_t index) {
   if (x0 >= x1) return;
+  if (rgb == 0 && s.bpp == 32 && s.KeepsInk()) {
+    for (int y = y0; y < std::min(y1, y0 + PrefetchRows); ++y) PrefetchInk(s, y, x0, x1);
+    for (int y = y0; y < y1; ++y) {
+      if (y + PrefetchRows < y1) PrefetchInk(s, y + PrefetchRows, x0, x1);
+      Blacken(s, y, x0, x1);
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) FillSpan(s, y, x0, x1, rgb, index);
 }
 
