@@ -104,7 +104,10 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
       const int y = static_cast<int>(xMajor ? minor : major);
       if (wide) {
         s.Row32(y)[x] = ink.rgb;
-        if (keeps) s.ink[static_cast<std::size_t>(y)] |= std::uint64_t{1} << (x >> s.inkShift);
+        if (keeps) {
+          const int k = x >> Surface::InkShift;
+          s.InkRow(y)[k >> 6] |= std::uint64_t{1} << (k & 63);
+        }
       } else {
         s.Row8(y)[x] = ink.index;
       }
