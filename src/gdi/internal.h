@@ -49,7 +49,9 @@ struct Surface {
   // of px32, which is then empty.
   std::uint32_t* memory32 = nullptr;
   std::vector<std::uint8_t> px8;
-  std::array<std::uint32_t, 256> table{};  // 8-bit surfaces: index -> 0x00RRGGBB
+  // 8-bit surfaces: 256 entries, index -> 0x00RRGGBB. Empty otherwise: every pen, brush and
+  // font is an object of this kind too, and the game makes and deletes several a frame.
+  std::vector<std::uint32_t> table;
 
   std::uint32_t* Pixels32() { return memory32 ? memory32 : px32.data(); }
   const std::uint32_t* Pixels32() const { return memory32 ? memory32 : px32.data(); }

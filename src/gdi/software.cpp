@@ -337,6 +337,7 @@ Obj sw::LoadDib(const std::uint8_t* data, std::size_t size) {
   s.width = width;
   s.height = static_cast<int>(rows);
   s.bpp = 8;
+  s.table.assign(256, 0);
   const std::uint8_t* table = data + headerSize;
   for (std::uint32_t i = 0; i < colors; ++i) {
     const std::uint8_t* e = table + 4 * i;
