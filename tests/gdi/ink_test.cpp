@@ -253,6 +253,54 @@ TEST_P(InkAtWidth, TransfersFromTheGameSheetsMatchPlainDrawing) {
   }
 }
 
+// An 8-bit sheet is read through its colour table, a 32-bit bitmap straight, and neither keeps
+// a record of its ink: the same transfers from a sheet and from its 32-bit copy must give the
+// same pixels, copies, masks and paints, enlarged, reduced and mirrored.
+TEST_P(InkAtWidth, SheetsDrawLikeTheir32BitCopies) {
+  World fromSheet(true), fromCopy(true);
+  std::mt19937 random(2468);
+  for (int id : {117, 118, 121, 124, 128, 135}) {
+    gdi::Obj sheet = gdi::LoadSheetBitmap(id);
+    ASSERT_NE(sheet, nullptr);
+    int sw = 0, sh = 0;
+    gdi::Obj old = gdi::SelectObject(fromSheet.dcs[3], sheet);
+    while (gdi::GetPixelRgb(fromSheet.dcs[3], sw, 0) != 0xFFFFFFFFu) ++sw;
+    while (gdi::GetPixelRgb(fromSheet.dcs[3], 0, sh) != 0xFFFFFFFFu) ++sh;
+    ASSERT_GT(sw, 1);
+    gdi::SetInkKept(false);
+    gdi::Obj copy = gdi::CreateCompatibleBitmap(nullptr, sw, sh);
+    gdi::SetInkKept(true);
+    gdi::Obj oldCopy = gdi::SelectObject(fromCopy.dcs[3], copy);
+    gdi::BitBlt(fromCopy.dcs[3], 0, 0, sw, sh, fromSheet.dcs[3], 0, 0, gdi::SrcCopy);
+    constexpr std::uint32_t Rops[] = {gdi::SrcCopy, gdi::SrcAnd, gdi::SrcPaint};
+    for (int i = 0; i < 300; ++i) {
+      const int target = static_cast<int>(random() % 3);
+      const int x = Lowest() + static_cast<int>(random() % static_cast<unsigned>(W + 20 - Lowest()));
+      const int y = static_cast<int>(random() % (H + 40)) - 30;
+      const int w = static_cast<int>(random() % 240) - 60, h = static_cast<int>(random() % 120) - 30;
+      const int sx = static_cast<int>(random() % static_cast<unsigned>(sw + 20)) - 10;
+      const int sy = static_cast<int>(random() % static_cast<unsigned>(sh + 20)) - 10;
+      const int sww = static_cast<int>(random() % 160) - 40, shh = static_cast<int>(random() % 100) - 20;
+      const std::uint32_t rop = Rops[random() % 3];
+      const bool stretch = random() % 2 == 0;
+      for (World* world : {&fromSheet, &fromCopy}) {
+        if (stretch)
+          gdi::StretchBlt(world->dcs[target], x, y, w, h, world->dcs[3], sx, sy, sww, shh, rop);
+        else
+          gdi::BitBlt(world->dcs[target], x, y, w, h, world->dcs[3], sx, sy, rop);
+      }
+      ASSERT_EQ(fromSheet.Pixels(target), fromCopy.Pixels(target))
+          << "sheet " << id << ", call " << i << ": " << x << ',' << y << ' ' << w << 'x' << h
+          << " from " << sx << ',' << sy << (stretch ? " stretched " : " ") << sww << 'x' << shh
+          << " rop " << rop;
+    }
+    gdi::SelectObject(fromSheet.dcs[3], old);
+    gdi::SelectObject(fromCopy.dcs[3], oldCopy);
+    gdi::DeleteObject(sheet);
+    gdi::DeleteObject(copy);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ink, InkAtWidth, ::testing::Values(150, 1500),
                          [](const auto& info) { return "Width" + std::to_string(info.param); });
 
