@@ -17,6 +17,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -275,6 +279,65 @@ inline std::uint32_t Mix(std::uint64_t text, std::uint32_t dest, std::uint32_t a
   return static_cast<std::uint32_t>((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
 }
 
+// One stretch of a row: n pixels from d, their coverage from a. Coverage 0 leaves a pixel as it
+// is (all 32 bits), 255 writes the colour, anything between mixes as Mix does.
+void BlendSpan(std::uint32_t* d, const std::uint8_t* a, int n, std::uint32_t rgb, std::uint64_t text) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes with Mix's arithmetic: every lane stays below 65536 and
+  // the products fit 16 bits, so the results are Mix's bit for bit. A colour with anything in its
+  // top byte (never the case for a resolved colour) takes the plain loop, which writes it whole.
+  if ((rgb >> 24) == 0 && n >= 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(rgb)), zero);
+    const __m128i t = _mm_unpacklo_epi64(t1, t1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
+    for (; x + 4 <= n; x += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, a + x, 4);
+      if (four == 0) continue;
+      if (four == 0xFFFFFFFFu) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), solid);
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(four));
+      const __m128i a16 = _mm_unpacklo_epi8(a8, zero);           // a0 a1 a2 a3 in 16 bits
+      const __m128i a2 = _mm_unpacklo_epi16(a16, a16);           // a0 a0 a1 a1 a2 a2 a3 a3
+      const __m128i aLo = _mm_unpacklo_epi32(a2, a2);            // a0 x4, a1 x4
+      const __m128i aHi = _mm_unpackhi_epi32(a2, a2);            // a2 x4, a3 x4
+      auto mix = [&](__m128i dd, __m128i al) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, al), _mm_mullo_epi16(dd, _mm_sub_epi16(full, al)));
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+      };
+      const __m128i lo = mix(_mm_unpacklo_epi8(dv, zero), aLo);
+      const __m128i hi = mix(_mm_unpackhi_epi8(dv, zero), aHi);
+      // Mix keeps three channels; an uncovered pixel keeps its top byte too.
+      const __m128i a0 = _mm_cmpeq_epi8(a8, zero);
+      const __m128i a00 = _mm_unpacklo_epi8(a0, a0);
+      const __m128i uncovered = _mm_unpacklo_epi16(a00, a00);
+      const __m128i mixed = _mm_andnot_si128(top, _mm_packus_epi16(lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_or_si128(mixed, _mm_and_si128(dv, _mm_and_si128(uncovered, top))));
+    }
+  }
+#endif
+  for (; x < n; ++x) {
+    const std::uint32_t al = a[x];
+    if (al == 0) continue;
+    if (al == 255) {
+      d[x] = rgb;
+      continue;
+    }
+    d[x] = Mix(text, d[x], al);
+  }
+}
+
 // A glyph's coverage and where it sits against the pen: a cached glyph's or a run's copy of it.
 struct Coverage {
   const std::uint8_t* alpha;
@@ -302,17 +365,8 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink
     const int lo = std::max(cx0, x0 + static_cast<int>(covered & 0xFFFFu));
     const int hi = std::min(cx1, x0 + static_cast<int>(covered >> 16));
     if (lo >= hi) continue;
-    std::uint32_t* row = s.Row32(y);
     s.Mark(y, lo, hi);
-    for (int x = lo; x < hi; ++x) {
-      const std::uint32_t al = a[x - x0];
-      if (al == 0) continue;
-      if (al == 255) {
-        row[x] = rgb;
-        continue;
-      }
-      row[x] = Mix(text, row[x], al);
-    }
+    BlendSpan(s.Row32(y) + lo, a + (lo - x0), hi - lo, rgb, text);
   }
 }
 

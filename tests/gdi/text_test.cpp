@@ -291,6 +291,66 @@ TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
   EXPECT_EQ(c.Count(), 0);
 }
 
+// White over black gives each pixel's coverage c in all three channels; the same text in any
+// colour t over any background d must then give (t * c + d * (255 - c) + 127) / 255 per channel,
+// d itself where c is 0. Wide and narrow rows, turned and not, so that every width of stretch the
+// blend handles is seen over a background that differs at every pixel.
+TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
+  struct Case {
+    const char* name;
+    Style style;
+    std::string text;
+  };
+  Style big;
+  big.height = 60;
+  big.width = 50;
+  Style turned = big;
+  turned.escapement = 350;
+  Style hud;
+  hud.height = 8;
+  hud.width = 6;
+  const Case cases[] = {
+      {"large", big, "20@x8"}, {"turned", turned, "W3"}, {"small", hud, "LIFE: 97"},
+      {"italic", Style{20, 14, 0, true}, "NDB: x3"}};
+  const gdi::ColorRef colors[] = {gdi::Rgb(255, 255, 255), gdi::Rgb(0, 200, 100), gdi::Rgb(255, 40, 7)};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas coverage(200, 120);
+    gdi::SetBkMode(coverage.dc(), gdi::Transparent);
+    Text(coverage.dc(), k.style, 10, 30, k.text);
+    int partial = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const std::uint32_t p = coverage.at(x, y);
+        ASSERT_TRUE(p == (p & 255) * 0x010101u) << x << "," << y;
+        partial += p != 0 && p != 0xFFFFFFu;
+      }
+    EXPECT_GT(partial, 10);
+    for (gdi::ColorRef color : colors) {
+      SCOPED_TRACE(color);
+      Canvas c(200, 120);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) c.set(x, y, Px(x * 5 % 256, (y * 9 + x) % 256, (x * y) % 256));
+      gdi::SetBkMode(c.dc(), gdi::Transparent);
+      Text(c.dc(), k.style, 10, 30, k.text, color);
+      const std::uint32_t t = Px(color & 255, (color >> 8) & 255, (color >> 16) & 255);
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+          const std::uint32_t cov = coverage.at(x, y) & 255;
+          const std::uint32_t d = Px(x * 5 % 256, (y * 9 + x) % 256, (x * y) % 256);
+          std::uint32_t want = 0;
+          for (int shift : {0, 8, 16}) {
+            const std::uint32_t tc = (t >> shift) & 255, dc = (d >> shift) & 255;
+            want |= (tc * cov + dc * (255 - cov) + 127) / 255 << shift;
+          }
+          wrong += c.at(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // Unturned runs are laid out once and kept. Drawn again from there, anywhere, in any colour, in
 // either background mode and over anything, they must give exactly the pixels of a fresh layout.
 TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
