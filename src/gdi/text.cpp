@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -71,6 +72,7 @@ struct Glyph {
   // Per row, lo | hi << 16: columns [lo, hi) hold all of its coverage.
   std::vector<std::uint32_t> covered;
   double advanceUnits = 0;  // the unscaled advance, for variable pitch
+  std::uint64_t lastUse = 0;  // the call that last drew it, for trimming
 };
 
 // Where each row of a coverage bitmap is not zero, as Glyph::covered keeps it.
@@ -225,7 +227,7 @@ bool NextChar(Engine& e, const unsigned char* p, int left, std::uint32_t* code, 
   return true;
 }
 
-const Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
+Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   auto it = e.glyphs.find(key);
   if (it != e.glyphs.end()) return &it->second;
   Glyph g;
@@ -370,49 +372,151 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink
   }
 }
 
-// Unturned runs laid out before: the HUD and the panel draw the same strings in the same fonts
-// every frame. Without a turn every glyph lands at the reference point plus whole pixels (the
-// advances and the ascent are whole, and the turn's cosine and sine are exactly 1 and 0), so a run
-// laid out once holds at any position; colour and background are applied at drawing time. The
-// key holds everything else that decides the glyphs and their places, so a run drawn from here
-// blends the very same coverage at the very same pixels, in the same order, as a fresh layout.
+// Runs laid out before: the HUD and the panel draw the same strings in the same fonts every
+// frame, and a score popup turns and shrinks through the same steps whenever the same score comes
+// up. A run keeps its glyphs (pointers into the glyph cache, which is only ever trimmed together
+// with the runs) and, for each, the terms of its position exactly as a fresh layout adds them to
+// the reference point, so that a run drawn from here blends the very same coverage at the very
+// same pixels, in the same order. The key is the request's own values, from which the face's
+// metrics derive everything else; colour and background are applied at drawing time.
 struct RunKey {
   const Face* face;
-  double emX, half, ascent;
-  int emX64, emY64;
+  int height, width, escapement;
   bool fixed, italic;
-  std::string text;
   bool operator==(const RunKey&) const = default;
 };
-struct RunKeyHash {
-  std::size_t operator()(const RunKey& k) const {
-    std::size_t h = std::hash<std::string>()(k.text) ^ std::hash<const void*>()(k.face);
-    for (std::uint64_t v :
-         {std::bit_cast<std::uint64_t>(k.emX), std::bit_cast<std::uint64_t>(k.half),
-          std::bit_cast<std::uint64_t>(k.ascent), std::uint64_t(std::uint32_t(k.emX64)),
-          std::uint64_t(std::uint32_t(k.emY64)), std::uint64_t{k.fixed}, std::uint64_t{k.italic}})
-      h = h * 1099511628211ull ^ v;
-    return h;
-  }
-};
-struct PlacedCoverage {
-  int pen;  // whole pixels from the reference point along the baseline
-  int left, top, width, rows;
-  std::size_t offset;  // into the run's alpha
-  std::size_t rowOffset;  // into the run's covered
+struct PlacedGlyph {
+  Glyph* glyph;
+  // The glyph's origin is (x + across + down, y - rise + drop) for the reference point (x, y):
+  // the pen's and the ascent's shares of the turned offset, kept apart as the layout adds them.
+  double across, down, rise, drop;
 };
 struct Run {
+  RunKey key;
+  std::string text;
+  std::uint64_t hash = 0;
+  std::uint64_t lastUse = 0;
   double pen = 0;  // the run's whole advance
-  std::vector<PlacedCoverage> glyphs;
-  std::vector<std::uint8_t> alpha;  // every glyph's coverage, one after another
-  std::vector<std::uint32_t> covered;  // and its covered columns
+  double cell = 0, c = 1, sn = 0;  // for the background box
+  std::vector<PlacedGlyph> glyphs;
 };
+
+// One pass over the key and the text: the same hash picks the front slot and the map's bucket.
+std::uint64_t HashRun(const RunKey& k, const char* text, int length) {
+  constexpr std::uint64_t M = 0x9E3779B97F4A7C15ull;
+  auto mix = [](std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * M;
+    return h ^ (h >> 29);
+  };
+  std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.face), std::uint64_t(std::uint32_t(k.height)));
+  h = mix(h, std::uint64_t(std::uint32_t(k.width)) | std::uint64_t(std::uint32_t(k.escapement)) << 32);
+  h = mix(h, std::uint64_t{k.fixed} | std::uint64_t{k.italic} << 1 | std::uint64_t(std::uint32_t(length)) << 2);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text + i, 8);
+    h = mix(h, v);
+  }
+  if (i < length) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, text + i, static_cast<std::size_t>(length - i));
+    h = mix(h, v);
+  }
+  return h;
+}
 
 bool keepRuns = true;
 
-std::unordered_map<RunKey, Run, RunKeyHash>& Runs() {
-  static auto* runs = new std::unordered_map<RunKey, Run, RunKeyHash>;
+// Counts calls that use runs and glyphs, for trimming the least recently used.
+std::uint64_t useClock = 0;
+
+// Runs by hash (a run whose key and text differ from another's with the same hash replaces it),
+// with a small direct-mapped front that most calls of a frame find theirs in. Bounded: popups
+// come in ever new sizes; the least recently drawn half goes when it is full.
+struct RunCache {
+  static constexpr std::size_t Cap = 512, FrontSize = 64;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Run>> byHash;
+  std::array<Run*, FrontSize> front{};
+
+  static bool Same(const Run& r, const RunKey& k, const char* text, int length) {
+    return r.key == k && r.text.size() == static_cast<std::size_t>(length) &&
+           std::memcmp(r.text.data(), text, static_cast<std::size_t>(length)) == 0;
+  }
+  Run* Find(std::uint64_t hash, const RunKey& k, const char* text, int length) {
+    Run*& slot = front[hash % FrontSize];
+    Run* r = slot;
+    if (!r || r->hash != hash) {
+      auto it = byHash.find(hash);
+      if (it == byHash.end()) return nullptr;
+      r = it->second.get();
+    }
+    if (!Same(*r, k, text, length)) return nullptr;
+    slot = r;
+    r->lastUse = ++useClock;
+    return r;
+  }
+  void Clear() {
+    byHash.clear();
+    front.fill(nullptr);
+  }
+  void Add(std::unique_ptr<Run> run) {
+    if (byHash.size() >= Cap) {
+      std::vector<std::uint64_t> uses;
+      uses.reserve(byHash.size());
+      for (const auto& [h, r] : byHash) uses.push_back(r->lastUse);
+      auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+      std::nth_element(uses.begin(), middle, uses.end());
+      const std::uint64_t keepFrom = *middle;
+      std::erase_if(byHash, [&](const auto& entry) { return entry.second->lastUse < keepFrom; });
+      front.fill(nullptr);
+    }
+    run->lastUse = ++useClock;
+    Run* r = run.get();
+    auto [it, added] = byHash.try_emplace(r->hash, nullptr);
+    if (!added) {
+      for (Run*& f : front)
+        if (f == it->second.get()) f = nullptr;
+    }
+    it->second = std::move(run);
+    front[r->hash % FrontSize] = r;
+  }
+};
+
+RunCache& Runs() {
+  static auto* runs = new RunCache;
   return *runs;
+}
+
+// The glyph cache is bounded too: when full, the least recently used half goes, and with it
+// every kept run, since runs point into it. Only between calls.
+void TrimGlyphs(Engine& e, std::size_t coming) {
+  if (e.glyphs.size() + coming <= 4096) return;
+  // A glyph drawn from a kept run was used when the run was.
+  RunCache& runs = Runs();
+  for (const auto& [h, r] : runs.byHash)
+    for (const PlacedGlyph& pl : r->glyphs) pl.glyph->lastUse = std::max(pl.glyph->lastUse, r->lastUse);
+  runs.Clear();
+  std::vector<std::uint64_t> uses;
+  uses.reserve(e.glyphs.size());
+  for (const auto& [k, g] : e.glyphs) uses.push_back(g.lastUse);
+  auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+  std::nth_element(uses.begin(), middle, uses.end());
+  const std::uint64_t keepFrom = *middle;
+  std::erase_if(e.glyphs, [&](const auto& entry) { return entry.second.lastUse < keepFrom; });
+  if (e.glyphs.size() + coming > 4096) e.glyphs.clear();
+}
+
+// Draws a run's glyphs, as laid out or as kept, at the reference point.
+void DrawGlyphs(Surface& s, const std::vector<PlacedGlyph>& glyphs, int x, int y, std::uint32_t rgb,
+                Ink ink) {
+  constexpr double Far = 1 << 30;
+  for (const PlacedGlyph& pl : glyphs) {
+    const double ox = x + pl.across + pl.down, oy = y - pl.rise + pl.drop;
+    if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
+    const Glyph& g = *pl.glyph;
+    Blend(s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows},
+          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+  }
 }
 
 }  // namespace
@@ -425,6 +529,38 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   const FontRequest& request = dc->font->font;
   Face* face = FaceFor(e, request);
   if (!face) return true;
+  const std::uint32_t rgb = Resolve(dc, dc->textColor);
+  const Ink ink = MakeInk(*s, rgb);
+  const bool fixed = (request.pitchAndFamily & 3) != VariablePitch;
+  const int escapement = ((request.escapement % 3600) + 3600) % 3600;
+
+  constexpr double Far = 1 << 30;
+  // The background box (opaque mode) is drawn from the run's advance, then the glyphs.
+  auto background = [&](double pen, double cell, double c, double sn) {
+    if (BkMode(dc) == Transparent || pen <= 0) return;
+    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
+    Point corners[4];
+    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
+    for (int k = 0; k < 4; ++k) {
+      // Screen position of a point (u along the baseline, v down the cell) of the unturned text.
+      const double px = x + uv[k][0] * c + uv[k][1] * sn, py = y - uv[k][0] * sn + uv[k][1] * c;
+      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
+                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
+    }
+    FillPolygonInk(*s, corners, 4, bk);
+  };
+
+  RunCache& runs = Runs();
+  const RunKey key{face, request.height, request.width, escapement, fixed, request.italic};
+  std::uint64_t hash = 0;
+  if (keepRuns) {
+    hash = HashRun(key, text, length);
+    if (const Run* kept = runs.Find(hash, key, text, length)) {
+      background(kept->pen, kept->cell, kept->c, kept->sn);
+      DrawGlyphs(*s, kept->glyphs, x, y, rgb, ink);
+      return true;
+    }
+  }
 
   const double upem = face->face->units_per_EM;
   double emY;
@@ -446,66 +582,17 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
   const int emX64 = std::max(1, static_cast<int>(std::lround(emX * 64)));
   const int emY64 = std::max(1, static_cast<int>(std::lround(emY * 64)));
   const double ascent = std::round(cell * face->ascentUnits / face->cellUnits);
-  const bool fixed = (request.pitchAndFamily & 3) != VariablePitch;
-  const int escapement = ((request.escapement % 3600) + 3600) % 3600;
+  // Without a turn the cosine and sine are exactly 1 and 0.
   const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
-  const double c = std::cos(angle), sn = std::sin(angle);
-  const std::uint32_t rgb = Resolve(dc, dc->textColor);
-  const Ink ink = MakeInk(*s, rgb);
-
-  constexpr double Far = 1 << 30;
-  // Screen position of a point (u along the baseline, v down the cell) of the unturned text.
-  auto place = [&](double u, double v, double* px, double* py) {
-    *px = x + u * c + v * sn;
-    *py = y - u * sn + v * c;
-  };
-
-  // The background box (opaque mode) is drawn from the run's advance, then the glyphs.
-  auto background = [&](double pen) {
-    if (BkMode(dc) == Transparent || pen <= 0) return;
-    const Ink bk = MakeInk(*s, Resolve(dc, dc->bkColor));
-    Point corners[4];
-    const double uv[4][2] = {{0, 0}, {pen, 0}, {pen, cell}, {0, cell}};
-    for (int k = 0; k < 4; ++k) {
-      double px, py;
-      place(uv[k][0], uv[k][1], &px, &py);
-      corners[k] = Point{static_cast<int>(std::lround(std::clamp(px, -Far, Far))),
-                         static_cast<int>(std::lround(std::clamp(py, -Far, Far)))};
-    }
-    FillPolygonInk(*s, corners, 4, bk);
-  };
-
-  std::unordered_map<RunKey, Run, RunKeyHash>& runs = Runs();
-  const bool cacheable = keepRuns && escapement == 0;
-  RunKey key;
-  if (cacheable) {
-    key = RunKey{face, emX, half, ascent, emX64, emY64, fixed, request.italic,
-                 std::string(text, static_cast<std::size_t>(length))};
-    if (auto it = runs.find(key); it != runs.end()) {
-      const Run& cached = it->second;
-      background(cached.pen);
-      for (const PlacedCoverage& g : cached.glyphs) {
-        const double ox = x + static_cast<double>(g.pen), oy = y + ascent;
-        if (std::abs(ox) > Far || std::abs(oy) > Far) continue;
-        Blend(*s,
-              Coverage{cached.alpha.data() + g.offset, cached.covered.data() + g.rowOffset, g.left,
-                       g.top, g.width, g.rows},
-              static_cast<int>(ox), static_cast<int>(oy), rgb, ink);
-      }
-      return true;
-    }
-  }
+  const double c = escapement == 0 ? 1.0 : std::cos(angle);
+  const double sn = escapement == 0 ? 0.0 : std::sin(angle);
 
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  struct Placed {
-    const Glyph* glyph;
-    double pen;
-  };
-  static thread_local std::vector<Placed> run;
+  static thread_local std::vector<PlacedGlyph> run;
   run.clear();
-  // Fonts change size every frame (popups shrink and turn): keep the cache bounded, emptying it
-  // only between calls, since the run holds pointers into it.
-  if (e.glyphs.size() + static_cast<std::size_t>(length) > 4096) e.glyphs.clear();
+  // Trimmed only between calls, since the run holds pointers into the cache.
+  TrimGlyphs(e, static_cast<std::size_t>(length));
+  const std::uint64_t use = ++useClock;
   double pen = 0;
   for (int i = 0; i < length;) {
     std::uint32_t code = 0;
@@ -513,39 +600,30 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     const bool ok = NextChar(e, p + i, length - i, &code, &used);
     i += used;
     if (!ok) code = '?';
-    const Glyph* g = RenderGlyph(e, *face, GlyphKey{face, code, emX64, emY64, escapement, request.italic});
+    Glyph* g = RenderGlyph(e, *face, GlyphKey{face, code, emX64, emY64, escapement, request.italic});
     double advance = used == 2 ? 2 * half : half;
     if (!fixed && g) advance = std::round(g->advanceUnits * emX / upem);
-    run.push_back(Placed{g, pen});
+    if (g) {
+      g->lastUse = use;
+      run.push_back(PlacedGlyph{g, pen * c, ascent * sn, pen * sn, ascent * c});
+    }
     pen += advance;
   }
 
-  background(pen);
+  background(pen, cell, c, sn);
+  DrawGlyphs(*s, run, x, y, rgb, ink);
 
-  for (const Placed& pl : run) {
-    if (!pl.glyph) continue;
-    double ox, oy;
-    place(pl.pen, ascent, &ox, &oy);
-    if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
-    const Glyph& g = *pl.glyph;
-    Blend(*s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows},
-          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
-  }
-
-  if (cacheable && pen < Far) {
-    // Bounded: turning or shrinking texts come in ever new sizes.
-    if (runs.size() >= 512) runs.clear();
-    Run made;
-    made.pen = pen;
-    for (const Placed& pl : run) {
-      if (!pl.glyph) continue;
-      const Glyph& g = *pl.glyph;
-      made.glyphs.push_back(PlacedCoverage{static_cast<int>(pl.pen), g.left, g.top, g.width, g.rows,
-                                           made.alpha.size(), made.covered.size()});
-      made.alpha.insert(made.alpha.end(), g.alpha.begin(), g.alpha.end());
-      made.covered.insert(made.covered.end(), g.covered.begin(), g.covered.end());
-    }
-    runs.emplace(std::move(key), std::move(made));
+  if (keepRuns && pen < Far) {
+    auto made = std::make_unique<Run>();
+    made->key = key;
+    made->text.assign(text, static_cast<std::size_t>(length));
+    made->hash = hash;
+    made->pen = pen;
+    made->cell = cell;
+    made->c = c;
+    made->sn = sn;
+    made->glyphs = run;
+    runs.Add(std::move(made));
   }
   return true;
 }

@@ -351,14 +351,15 @@ TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
   }
 }
 
-// Unturned runs are laid out once and kept. Drawn again from there, anywhere, in any colour, in
-// either background mode and over anything, they must give exactly the pixels of a fresh layout.
+// Runs are laid out once and kept, turned ones too. Drawn again from there, anywhere, in any colour,
+// in either background mode and over anything, they must give exactly the pixels of a fresh layout.
 TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
   struct Case {
     const char* name;
     Style style;
     std::string text;
     bool opaque;
+    int shiftX = 0, shiftY = 0;
   };
   Style variable;
   variable.pitch = gdi::VariablePitch | gdi::FfRoman;
@@ -370,7 +371,14 @@ TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
   Style hud;
   hud.height = 8;
   hud.width = 6;
+  // Score popups: turned by an eighth, by an awkward angle whose places fall near half pixels, and
+  // nearly upside down and large. Turned runs are drawn about the middle, where all of them show.
+  const Style popup{21, 19, 450}, awkward{13, 11, 1234}, large{44, 40, 1850};
   const Case cases[] = {
+      {"turned", popup, "230", false, 110, 60},
+      {"turned, odd angle", awkward, "1200x3", false, 110, 60},
+      {"turned, opaque", awkward, "40", true, 110, 60},
+      {"turned, large", large, "20000x3", false, 110, 60},
       {"fixed pitch", Style{}, "SHOT: 17", false},
       {"variable pitch", variable, "Wavy iljW", false},
       {"italic", italic, "NDB: x3 / 41", false},
@@ -396,18 +404,18 @@ TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
       auto draw = [&](Canvas& c) {
         paint(c);
         gdi::SetBkMode(c.dc(), k.opaque ? 2 : gdi::Transparent);
-        Text(c.dc(), k.style, p.x, p.y, k.text, p.color);
+        Text(c.dc(), k.style, p.x + k.shiftX, p.y + k.shiftY, k.text, p.color);
       };
-      Canvas fresh(160, 50), kept(160, 50);
+      Canvas fresh(240, 120), kept(240, 120);
       gdi::SetTextRunsKept(false);
       draw(fresh);
       gdi::SetTextRunsKept(true);
       draw(kept);  // the first place lays the run out and keeps it, the others draw it from there
-      Canvas plain(160, 50);
+      Canvas plain(240, 120);
       paint(plain);
       int differing = 0, drawn = 0;
-      for (int y = 0; y < 50; ++y) {
-        for (int x = 0; x < 160; ++x) {
+      for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 240; ++x) {
           differing += kept.at(x, y) != fresh.at(x, y);
           drawn += fresh.at(x, y) != plain.at(x, y);
         }
