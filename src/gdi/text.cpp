@@ -281,29 +281,47 @@ inline std::uint32_t Mix(std::uint64_t text, std::uint32_t dest, std::uint32_t a
   return static_cast<std::uint32_t>((q & 0xFFu) | ((q >> 8) & 0xFF00u) | ((q >> 16) & 0xFF0000u));
 }
 
+// The text's colour ready for blending: as a word, spread into lanes, and for four pixels at a time.
+struct TextColour {
+  std::uint32_t rgb;
+  std::uint64_t text;
+#if defined(__SSE2__)
+  // A colour with anything in its top byte (never the case for a resolved colour) takes the plain
+  // loop, which writes it whole.
+  bool wide;
+  __m128i lanes, solid;
+#endif
+  explicit TextColour(std::uint32_t c) : rgb(c), text(Spread(c)) {
+#if defined(__SSE2__)
+    wide = (c >> 24) == 0;
+    const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128());
+    lanes = _mm_unpacklo_epi64(one, one);
+    solid = _mm_set1_epi32(static_cast<int>(c));
+#endif
+  }
+};
+
 // One stretch of a row: n pixels from d, their coverage from a. Coverage 0 leaves a pixel as it
-// is (all 32 bits), 255 writes the colour, anything between mixes as Mix does.
-void BlendSpan(std::uint32_t* d, const std::uint8_t* a, int n, std::uint32_t rgb, std::uint64_t text) {
+// is (all 32 bits), 255 writes the colour, anything between mixes as Mix does. The pixels up to
+// room (at least n) have coverage 0 and may be rewritten with their own values.
+inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t* a, int n, int room) {
   int x = 0;
 #if defined(__SSE2__)
   // Four pixels at a time in 16-bit lanes with Mix's arithmetic: every lane stays below 65536 and
-  // the products fit 16 bits, so the results are Mix's bit for bit. A colour with anything in its
-  // top byte (never the case for a resolved colour) takes the plain loop, which writes it whole.
-  if ((rgb >> 24) == 0 && n >= 4) {
+  // the products fit 16 bits, so the results are Mix's bit for bit.
+  if (tc.wide) {
+    if (((n + 3) & ~3) <= room) n = (n + 3) & ~3;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(rgb)), zero);
-    const __m128i t = _mm_unpacklo_epi64(t1, t1);
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(127);
     const __m128i one = _mm_set1_epi16(1);
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb));
     for (; x + 4 <= n; x += 4) {
       std::uint32_t four;
       std::memcpy(&four, a + x, 4);
       if (four == 0) continue;
       if (four == 0xFFFFFFFFu) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), solid);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), tc.solid);
         continue;
       }
       const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
@@ -313,7 +331,8 @@ void BlendSpan(std::uint32_t* d, const std::uint8_t* a, int n, std::uint32_t rgb
       const __m128i aLo = _mm_unpacklo_epi32(a2, a2);            // a0 x4, a1 x4
       const __m128i aHi = _mm_unpackhi_epi32(a2, a2);            // a2 x4, a3 x4
       auto mix = [&](__m128i dd, __m128i al) {
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, al), _mm_mullo_epi16(dd, _mm_sub_epi16(full, al)));
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(tc.lanes, al),
+                                  _mm_mullo_epi16(dd, _mm_sub_epi16(full, al)));
         v = _mm_add_epi16(v, half);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
       };
@@ -328,15 +347,17 @@ void BlendSpan(std::uint32_t* d, const std::uint8_t* a, int n, std::uint32_t rgb
                        _mm_or_si128(mixed, _mm_and_si128(dv, _mm_and_si128(uncovered, top))));
     }
   }
+#else
+  (void)room;
 #endif
   for (; x < n; ++x) {
     const std::uint32_t al = a[x];
     if (al == 0) continue;
     if (al == 255) {
-      d[x] = rgb;
+      d[x] = tc.rgb;
       continue;
     }
-    d[x] = Mix(text, d[x], al);
+    d[x] = Mix(tc.text, d[x], al);
   }
 }
 
@@ -347,11 +368,10 @@ struct Coverage {
   int left, top, width, rows;
 };
 
-void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink ink) {
+void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, Ink ink) {
   const int x0 = ox + g.left, y0 = oy - g.top;
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
-  const std::uint64_t text = Spread(rgb);
   for (int y = cy0; y < cy1; ++y) {
     const std::uint8_t* a =
         g.alpha + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
@@ -368,7 +388,8 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, std::uint32_t rgb, Ink
     const int hi = std::min(cx1, x0 + static_cast<int>(covered >> 16));
     if (lo >= hi) continue;
     s.Mark(y, lo, hi);
-    BlendSpan(s.Row32(y) + lo, a + (lo - x0), hi - lo, rgb, text);
+    // Up to the glyph's or the surface's edge the rest of the row is uncovered.
+    BlendSpan(tc, s.Row32(y) + lo, a + (lo - x0), hi - lo, cx1 - lo);
   }
 }
 
@@ -434,7 +455,7 @@ std::uint64_t useClock = 0;
 // with a small direct-mapped front that most calls of a frame find theirs in. Bounded: popups
 // come in ever new sizes; the least recently drawn half goes when it is full.
 struct RunCache {
-  static constexpr std::size_t Cap = 512, FrontSize = 64;
+  static constexpr std::size_t Cap = 4096, FrontSize = 256;
   std::unordered_map<std::uint64_t, std::unique_ptr<Run>> byHash;
   std::array<Run*, FrontSize> front{};
 
@@ -510,12 +531,13 @@ void TrimGlyphs(Engine& e, std::size_t coming) {
 void DrawGlyphs(Surface& s, const std::vector<PlacedGlyph>& glyphs, int x, int y, std::uint32_t rgb,
                 Ink ink) {
   constexpr double Far = 1 << 30;
+  const TextColour tc(rgb);
   for (const PlacedGlyph& pl : glyphs) {
     const double ox = x + pl.across + pl.down, oy = y - pl.rise + pl.drop;
     if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
     const Glyph& g = *pl.glyph;
     Blend(s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows},
-          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), rgb, ink);
+          static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), tc, ink);
   }
 }
 
