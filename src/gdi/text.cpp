@@ -290,10 +290,31 @@ struct TextColour {
   // loop, which writes it whole.
   bool wide;
   __m128i lanes, solid;
+  const std::uint32_t* overBlack;  // Mix(text, 0, coverage) for every coverage
 #endif
   explicit TextColour(std::uint32_t c) : rgb(c), text(Spread(c)) {
 #if defined(__SSE2__)
     wide = (c >> 24) == 0;
+    // A frame's texts come in a few colours: the last few tables are kept.
+    struct Table {
+      std::uint32_t rgb = 0;
+      bool made = false;
+      std::array<std::uint32_t, 256> mixes;
+    };
+    static std::array<Table, 4> tables;
+    static std::size_t next = 0;
+    Table* t = nullptr;
+    for (Table& k : tables)
+      if (k.made && k.rgb == c) t = &k;
+    if (!t) {
+      t = &tables[next];
+      next = (next + 1) % tables.size();
+      t->rgb = c;
+      t->made = true;
+      t->mixes[0] = 0;
+      for (std::uint32_t al = 1; al < 256; ++al) t->mixes[al] = al == 255 ? c : Mix(text, 0, al);
+    }
+    overBlack = t->mixes.data();
     const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128());
     lanes = _mm_unpacklo_epi64(one, one);
     solid = _mm_set1_epi32(static_cast<int>(c));
@@ -308,13 +329,15 @@ inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t
   int x = 0;
 #if defined(__SSE2__)
   // Four pixels at a time in 16-bit lanes with Mix's arithmetic: every lane stays below 65536 and
-  // the products fit 16 bits, so the results are Mix's bit for bit.
+  // the products fit 16 bits, so the results are Mix's bit for bit (for every v below 65536,
+  // v * 0x8081 >> 23 is v / 255). Over black, where much of the HUD's text lies, the results are
+  // the colour's own mixes with 0, looked up.
   if (tc.wide) {
     if (((n + 3) & ~3) <= room) n = (n + 3) & ~3;
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(127);
-    const __m128i one = _mm_set1_epi16(1);
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));  // v / 255 == v * 0x8081 >> 23
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 4 <= n; x += 4) {
       std::uint32_t four;
@@ -325,6 +348,13 @@ inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t
         continue;
       }
       const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(dv, zero)) == 0xFFFF) {
+        const std::uint32_t* k = tc.overBlack;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_setr_epi32(static_cast<int>(k[four & 255]), static_cast<int>(k[(four >> 8) & 255]),
+                                        static_cast<int>(k[(four >> 16) & 255]), static_cast<int>(k[four >> 24])));
+        continue;
+      }
       const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(four));
       const __m128i a16 = _mm_unpacklo_epi8(a8, zero);           // a0 a1 a2 a3 in 16 bits
       const __m128i a2 = _mm_unpacklo_epi16(a16, a16);           // a0 a0 a1 a1 a2 a2 a3 a3
@@ -334,7 +364,7 @@ inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t
         __m128i v = _mm_add_epi16(_mm_mullo_epi16(tc.lanes, al),
                                   _mm_mullo_epi16(dd, _mm_sub_epi16(full, al)));
         v = _mm_add_epi16(v, half);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_srli_epi16(_mm_mulhi_epu16(v, by255), 7);
       };
       const __m128i lo = mix(_mm_unpacklo_epi8(dv, zero), aLo);
       const __m128i hi = mix(_mm_unpackhi_epi8(dv, zero), aHi);
@@ -372,24 +402,35 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
   const int x0 = ox + g.left, y0 = oy - g.top;
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
-  for (int y = cy0; y < cy1; ++y) {
-    const std::uint8_t* a =
-        g.alpha + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(g.width);
-    if (s.bpp == 8) {
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  const std::size_t width = static_cast<std::size_t>(g.width);
+  const std::uint8_t* a = g.alpha + static_cast<std::size_t>(cy0 - y0) * width;
+  if (s.bpp == 8) {
+    for (int y = cy0; y < cy1; ++y, a += width) {
       std::uint8_t* row = s.Row8(y);
       for (int x = cx0; x < cx1; ++x)
         if (a[x - x0] >= 128) row[x] = ink.index;
-      continue;
     }
+    return;
+  }
+  std::uint32_t* row = s.Row32(cy0);
+  const std::size_t stride = static_cast<std::size_t>(s.width);
+  // The surface's ink record, when it keeps one: each row's covered stretch is marked as
+  // Surface::Mark does, its bits worked out without Mark's checks, which hold here.
+  std::uint64_t* inked = s.KeepsInk() ? s.ink.data() + cy0 : nullptr;
+  const int shift = s.inkShift;
+  const std::uint32_t* covered = g.covered + (cy0 - y0);
+  for (int y = cy0; y < cy1; ++y, a += width, row += stride, ++covered) {
     // Only the row's covered columns are looked at (and marked as inked): the rest has
     // coverage 0, which leaves the pixel as it is.
-    const std::uint32_t covered = g.covered[y - y0];
-    const int lo = std::max(cx0, x0 + static_cast<int>(covered & 0xFFFFu));
-    const int hi = std::min(cx1, x0 + static_cast<int>(covered >> 16));
-    if (lo >= hi) continue;
-    s.Mark(y, lo, hi);
-    // Up to the glyph's or the surface's edge the rest of the row is uncovered.
-    BlendSpan(tc, s.Row32(y) + lo, a + (lo - x0), hi - lo, cx1 - lo);
+    const int lo = std::max(cx0, x0 + static_cast<int>(*covered & 0xFFFFu));
+    const int hi = std::min(cx1, x0 + static_cast<int>(*covered >> 16));
+    if (lo < hi) {
+      // Stretches lo >> shift to (hi - 1) >> shift, the last no further than bit 63.
+      if (inked) inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((hi - 1) >> shift))) & (~std::uint64_t{0} << (lo >> shift));
+      // Up to the glyph's or the surface's edge the rest of the row is uncovered.
+      BlendSpan(tc, row + lo, a + (lo - x0), hi - lo, cx1 - lo);
+    }
   }
 }
 

@@ -294,7 +294,7 @@ TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
 // White over black gives each pixel's coverage c in all three channels; the same text in any
 // colour t over any background d must then give (t * c + d * (255 - c) + 127) / 255 per channel,
 // d itself where c is 0. Wide and narrow rows, turned and not, so that every width of stretch the
-// blend handles is seen over a background that differs at every pixel.
+// blend handles is seen over black and over a background that differs at every pixel.
 TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
   struct Case {
     const char* name;
@@ -326,11 +326,15 @@ TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
         partial += p != 0 && p != 0xFFFFFFu;
       }
     EXPECT_GT(partial, 10);
+    // Patches of black among colours that change at every pixel: text over black takes its own way.
+    auto under = [](int x, int y) {
+      return (x / 13 + y / 7) % 3 == 0 ? 0u : Px(x * 5 % 256, (y * 9 + x) % 256, (x * y + 1) % 256);
+    };
     for (gdi::ColorRef color : colors) {
       SCOPED_TRACE(color);
       Canvas c(200, 120);
       for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x) c.set(x, y, Px(x * 5 % 256, (y * 9 + x) % 256, (x * y) % 256));
+        for (int x = 0; x < 200; ++x) c.set(x, y, under(x, y));
       gdi::SetBkMode(c.dc(), gdi::Transparent);
       Text(c.dc(), k.style, 10, 30, k.text, color);
       const std::uint32_t t = Px(color & 255, (color >> 8) & 255, (color >> 16) & 255);
@@ -338,7 +342,7 @@ TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
       for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x) {
           const std::uint32_t cov = coverage.at(x, y) & 255;
-          const std::uint32_t d = Px(x * 5 % 256, (y * 9 + x) % 256, (x * y) % 256);
+          const std::uint32_t d = under(x, y);
           std::uint32_t want = 0;
           for (int shift : {0, 8, 16}) {
             const std::uint32_t tc = (t >> shift) & 255, dc = (d >> shift) & 255;
