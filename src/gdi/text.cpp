@@ -68,6 +68,10 @@ struct GlyphKeyHash {
 struct Glyph {
   int left = 0, top = 0;  // bitmap offset from the pen's origin, top measured upwards
   int width = 0, rows = 0;
+  // Rows of alpha are stride bytes apart: width of coverage and Pad zeros, so that the blend may
+  // take four pixels at a time up to the end of any row.
+  static constexpr int Pad = 3;
+  int stride = Pad;
   std::vector<std::uint8_t> alpha;
   // Per row, lo | hi << 16: columns [lo, hi) hold all of its coverage.
   std::vector<std::uint32_t> covered;
@@ -76,10 +80,10 @@ struct Glyph {
 };
 
 // Where each row of a coverage bitmap is not zero, as Glyph::covered keeps it.
-std::vector<std::uint32_t> CoveredColumns(const std::uint8_t* alpha, int width, int rows) {
+std::vector<std::uint32_t> CoveredColumns(const std::uint8_t* alpha, int width, int stride, int rows) {
   std::vector<std::uint32_t> covered(static_cast<std::size_t>(rows), 0);
   for (int y = 0; y < rows; ++y) {
-    const std::uint8_t* a = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint8_t* a = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     int lo = 0, hi = width;
     while (lo < hi && a[lo] == 0) ++lo;
     while (hi > lo && a[hi - 1] == 0) --hi;
@@ -254,14 +258,15 @@ Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   g.top = face->glyph->bitmap_top;
   g.width = static_cast<int>(bm.width);
   g.rows = static_cast<int>(bm.rows);
-  g.alpha.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+  g.stride = g.width + Glyph::Pad;
+  g.alpha.assign(static_cast<std::size_t>(g.stride) * static_cast<std::size_t>(g.rows), 0);
   for (int y = 0; y < g.rows; ++y) {
     const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-    std::memcpy(g.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width), src,
+    std::memcpy(g.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.stride), src,
                 static_cast<std::size_t>(g.width));
   }
   // Glyph bitmaps are far smaller than 65536 pixels a side (sizes stop at 4096).
-  g.covered = CoveredColumns(g.alpha.data(), g.width, g.rows);
+  g.covered = CoveredColumns(g.alpha.data(), g.width, g.stride, g.rows);
   if (index && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0)
     g.advanceUnits = static_cast<double>(face->glyph->advance.x);
   return &e.glyphs.emplace(key, std::move(g)).first->second;
@@ -395,7 +400,7 @@ inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t
 struct Coverage {
   const std::uint8_t* alpha;
   const std::uint32_t* covered;
-  int left, top, width, rows;
+  int left, top, width, rows, stride;
 };
 
 void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, Ink ink) {
@@ -403,7 +408,7 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
   const int cx0 = std::max(x0, 0), cx1 = std::min(x0 + g.width, s.width);
   const int cy0 = std::max(y0, 0), cy1 = std::min(y0 + g.rows, s.height);
   if (cx0 >= cx1 || cy0 >= cy1) return;
-  const std::size_t width = static_cast<std::size_t>(g.width);
+  const std::size_t width = static_cast<std::size_t>(g.stride);
   const std::uint8_t* a = g.alpha + static_cast<std::size_t>(cy0 - y0) * width;
   if (s.bpp == 8) {
     for (int y = cy0; y < cy1; ++y, a += width) {
@@ -420,6 +425,8 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
   std::uint64_t* inked = s.KeepsInk() ? s.ink.data() + cy0 : nullptr;
   const int shift = s.inkShift;
   const std::uint32_t* covered = g.covered + (cy0 - y0);
+  // Past the covered columns come the glyph's uncovered ones and its row's padding.
+  const int end = std::min(x0 + g.width + Glyph::Pad, s.width);
   for (int y = cy0; y < cy1; ++y, a += width, row += stride, ++covered) {
     // Only the row's covered columns are looked at (and marked as inked): the rest has
     // coverage 0, which leaves the pixel as it is.
@@ -428,8 +435,7 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
     if (lo < hi) {
       // Stretches lo >> shift to (hi - 1) >> shift, the last no further than bit 63.
       if (inked) inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((hi - 1) >> shift))) & (~std::uint64_t{0} << (lo >> shift));
-      // Up to the glyph's or the surface's edge the rest of the row is uncovered.
-      BlendSpan(tc, row + lo, a + (lo - x0), hi - lo, cx1 - lo);
+      BlendSpan(tc, row + lo, a + (lo - x0), hi - lo, end - lo);
     }
   }
 }
@@ -577,7 +583,7 @@ void DrawGlyphs(Surface& s, const std::vector<PlacedGlyph>& glyphs, int x, int y
     const double ox = x + pl.across + pl.down, oy = y - pl.rise + pl.drop;
     if (std::abs(ox) > Far || std::abs(oy) > Far) continue;  // nowhere near the surface
     const Glyph& g = *pl.glyph;
-    Blend(s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows},
+    Blend(s, Coverage{g.alpha.data(), g.covered.data(), g.left, g.top, g.width, g.rows, g.stride},
           static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oy)), tc, ink);
   }
 }
