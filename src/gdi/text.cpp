@@ -401,6 +401,10 @@ struct Coverage {
   const std::uint8_t* alpha;
   const std::uint32_t* covered;
   int left, top, width, rows, stride;
+  // A run's glyphs put together: per row, the glyphs' own covered stretches, which are what gets
+  // marked as inked (spans[spanRows[r]] to spans[spanRows[r + 1]], as in Glyph::covered).
+  const std::uint32_t* spans = nullptr;
+  const std::uint32_t* spanRows = nullptr;
 };
 
 void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, Ink ink) {
@@ -434,7 +438,18 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
     const int hi = std::min(cx1, x0 + static_cast<int>(*covered >> 16));
     if (lo < hi) {
       // Stretches lo >> shift to (hi - 1) >> shift, the last no further than bit 63.
-      if (inked) inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((hi - 1) >> shift))) & (~std::uint64_t{0} << (lo >> shift));
+      auto mark = [&](int from, int to) {
+        inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((to - 1) >> shift))) & (~std::uint64_t{0} << (from >> shift));
+      };
+      if (inked && !g.spanRows) {
+        mark(lo, hi);
+      } else if (inked) {
+        for (std::uint32_t k = g.spanRows[y - y0]; k < g.spanRows[y - y0 + 1]; ++k) {
+          const int from = std::max(cx0, x0 + static_cast<int>(g.spans[k] & 0xFFFFu));
+          const int to = std::min(cx1, x0 + static_cast<int>(g.spans[k] >> 16));
+          if (from < to) mark(from, to);
+        }
+      }
       BlendSpan(tc, row + lo, a + (lo - x0), hi - lo, end - lo);
     }
   }
@@ -459,6 +474,20 @@ struct PlacedGlyph {
   // the pen's and the ascent's shares of the turned offset, kept apart as the layout adds them.
   double across, down, rise, drop;
 };
+// An unturned run's glyphs as one picture, when no two of them cover the same pixel: then each
+// pixel gets the one coverage it would get glyph by glyph, and the run blends row by row, each
+// destination row once.
+struct Composite {
+  Glyph image;  // left and top against the reference point, as a glyph's against the pen
+  std::vector<std::uint32_t> spans, spanRows;
+};
+
+// Composites are kept small; places further out than this take the glyph by glyph way, which
+// guards every glyph's place against overflow.
+constexpr int CompositeMost = 1 << 16, CompositeReach = 1 << 29;
+
+std::unique_ptr<Composite> Compose(const std::vector<struct PlacedGlyph>& glyphs);
+
 struct Run {
   RunKey key;
   std::string text;
@@ -467,7 +496,71 @@ struct Run {
   double pen = 0;  // the run's whole advance
   double cell = 0, c = 1, sn = 0;  // for the background box
   std::vector<PlacedGlyph> glyphs;
+  std::unique_ptr<Composite> composite;  // unturned runs that have one
 };
+
+std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
+  // Without a turn every glyph sits at whole pixels: the pen along, the ascent down.
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool any = false;
+  for (const PlacedGlyph& pl : glyphs) {
+    const Glyph& g = *pl.glyph;
+    if (g.width == 0 || g.rows == 0) continue;
+    const int gx = static_cast<int>(pl.across) + g.left, gy = static_cast<int>(pl.drop) - g.top;
+    minX = any ? std::min(minX, gx) : gx;
+    minY = any ? std::min(minY, gy) : gy;
+    maxX = any ? std::max(maxX, gx + g.width) : gx + g.width;
+    maxY = any ? std::max(maxY, gy + g.rows) : gy + g.rows;
+    any = true;
+  }
+  const int w = maxX - minX, h = maxY - minY;
+  if (!any || w > 4096 || w * h > CompositeMost) return nullptr;
+  auto c = std::make_unique<Composite>();
+  Glyph& im = c->image;
+  im.left = minX;
+  im.top = -minY;
+  im.width = w;
+  im.rows = h;
+  im.stride = w + Glyph::Pad;
+  im.alpha.assign(static_cast<std::size_t>(im.stride) * static_cast<std::size_t>(h), 0);
+  std::vector<std::vector<std::uint32_t>> rowSpans(static_cast<std::size_t>(h));
+  for (const PlacedGlyph& pl : glyphs) {
+    const Glyph& g = *pl.glyph;
+    const int gx = static_cast<int>(pl.across) + g.left - minX, gy = static_cast<int>(pl.drop) - g.top - minY;
+    for (int r = 0; r < g.rows; ++r) {
+      const std::uint32_t cov = g.covered[static_cast<std::size_t>(r)];
+      if (cov == 0) continue;
+      const int lo = static_cast<int>(cov & 0xFFFFu), hi = static_cast<int>(cov >> 16);
+      const std::uint8_t* from = g.alpha.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.stride);
+      std::uint8_t* to = im.alpha.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(im.stride) +
+                         static_cast<std::size_t>(gx);
+      for (int x = lo; x < hi; ++x) {
+        if (from[x] == 0) continue;
+        if (to[x] != 0) return nullptr;  // two glyphs over one pixel: blended in turn, not as one
+        to[x] = from[x];
+      }
+      rowSpans[static_cast<std::size_t>(gy + r)].push_back(static_cast<std::uint32_t>(gx + lo) |
+                                                           static_cast<std::uint32_t>(gx + hi) << 16);
+    }
+  }
+  im.covered = CoveredColumns(im.alpha.data(), im.width, im.stride, im.rows);
+  c->spanRows.push_back(0);
+  for (std::vector<std::uint32_t>& row : rowSpans) {
+    // Low ends first (the low half of each word), stretches that meet or overlap joined.
+    std::sort(row.begin(), row.end(), [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) < (b & 0xFFFFu); });
+    const std::size_t first = c->spans.size();
+    for (std::uint32_t span : row) {
+      if (c->spans.size() > first && (span & 0xFFFFu) <= (c->spans.back() >> 16)) {
+        const std::uint32_t hi = std::max(c->spans.back() >> 16, span >> 16);
+        c->spans.back() = (c->spans.back() & 0xFFFFu) | hi << 16;
+      } else {
+        c->spans.push_back(span);
+      }
+    }
+    c->spanRows.push_back(static_cast<std::uint32_t>(c->spans.size()));
+  }
+  return c;
+}
 
 // One pass over the key and the text: the same hash picks the front slot and the map's bucket.
 std::uint64_t HashRun(const RunKey& k, const char* text, int length) {
@@ -626,7 +719,17 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     hash = HashRun(key, text, length);
     if (const Run* kept = runs.Find(hash, key, text, length)) {
       background(kept->pen, kept->cell, kept->c, kept->sn);
-      DrawGlyphs(*s, kept->glyphs, x, y, rgb, ink);
+      if (kept->composite && x > -CompositeReach && x < CompositeReach && y > -CompositeReach &&
+          y < CompositeReach) {
+        const Composite& c = *kept->composite;
+        const Glyph& im = c.image;
+        Blend(*s,
+              Coverage{im.alpha.data(), im.covered.data(), im.left, im.top, im.width, im.rows, im.stride,
+                       c.spans.data(), c.spanRows.data()},
+              x, y, TextColour(rgb), ink);
+      } else {
+        DrawGlyphs(*s, kept->glyphs, x, y, rgb, ink);
+      }
       return true;
     }
   }
@@ -692,6 +795,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
     made->c = c;
     made->sn = sn;
     made->glyphs = run;
+    if (escapement == 0) made->composite = Compose(run);
     runs.Add(std::move(made));
   }
   return true;
