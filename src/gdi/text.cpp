@@ -356,8 +356,10 @@ inline void BlendSpan(const TextColour& tc, std::uint32_t* d, const std::uint8_t
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(dv, zero)) == 0xFFFF) {
         const std::uint32_t* k = tc.overBlack;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                         _mm_setr_epi32(static_cast<int>(k[four & 255]), static_cast<int>(k[(four >> 8) & 255]),
-                                        static_cast<int>(k[(four >> 16) & 255]), static_cast<int>(k[four >> 24])));
+                         _mm_setr_epi32(static_cast<int>(k[four & 255]),
+                                        static_cast<int>(k[(four >> 8) & 255]),
+                                        static_cast<int>(k[(four >> 16) & 255]),
+                                        static_cast<int>(k[four >> 24])));
         continue;
       }
       const __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(four));
@@ -439,7 +441,8 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
     if (lo < hi) {
       // Stretches lo >> shift to (hi - 1) >> shift, the last no further than bit 63.
       auto mark = [&](int from, int to) {
-        inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((to - 1) >> shift))) & (~std::uint64_t{0} << (from >> shift));
+        inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((to - 1) >> shift))) &
+                          (~std::uint64_t{0} << (from >> shift));
       };
       if (inked && !g.spanRows) {
         mark(lo, hi);
@@ -486,8 +489,6 @@ struct Composite {
 // guards every glyph's place against overflow.
 constexpr int CompositeMost = 1 << 16, CompositeReach = 1 << 29;
 
-std::unique_ptr<Composite> Compose(const std::vector<struct PlacedGlyph>& glyphs);
-
 struct Run {
   RunKey key;
   std::string text;
@@ -526,13 +527,16 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
   std::vector<std::vector<std::uint32_t>> rowSpans(static_cast<std::size_t>(h));
   for (const PlacedGlyph& pl : glyphs) {
     const Glyph& g = *pl.glyph;
-    const int gx = static_cast<int>(pl.across) + g.left - minX, gy = static_cast<int>(pl.drop) - g.top - minY;
+    const int gx = static_cast<int>(pl.across) + g.left - minX;
+    const int gy = static_cast<int>(pl.drop) - g.top - minY;
     for (int r = 0; r < g.rows; ++r) {
       const std::uint32_t cov = g.covered[static_cast<std::size_t>(r)];
       if (cov == 0) continue;
       const int lo = static_cast<int>(cov & 0xFFFFu), hi = static_cast<int>(cov >> 16);
-      const std::uint8_t* from = g.alpha.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.stride);
-      std::uint8_t* to = im.alpha.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(im.stride) +
+      const std::uint8_t* from =
+          g.alpha.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.stride);
+      std::uint8_t* to = im.alpha.data() +
+                         static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(im.stride) +
                          static_cast<std::size_t>(gx);
       for (int x = lo; x < hi; ++x) {
         if (from[x] == 0) continue;
@@ -547,7 +551,8 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
   c->spanRows.push_back(0);
   for (std::vector<std::uint32_t>& row : rowSpans) {
     // Low ends first (the low half of each word), stretches that meet or overlap joined.
-    std::sort(row.begin(), row.end(), [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) < (b & 0xFFFFu); });
+    std::sort(row.begin(), row.end(),
+              [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) < (b & 0xFFFFu); });
     const std::size_t first = c->spans.size();
     for (std::uint32_t span : row) {
       if (c->spans.size() > first && (span & 0xFFFFu) <= (c->spans.back() >> 16)) {
@@ -571,7 +576,8 @@ std::uint64_t HashRun(const RunKey& k, const char* text, int length) {
   };
   std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.face), std::uint64_t(std::uint32_t(k.height)));
   h = mix(h, std::uint64_t(std::uint32_t(k.width)) | std::uint64_t(std::uint32_t(k.escapement)) << 32);
-  h = mix(h, std::uint64_t{k.fixed} | std::uint64_t{k.italic} << 1 | std::uint64_t(std::uint32_t(length)) << 2);
+  h = mix(h, std::uint64_t{k.fixed} | std::uint64_t{k.italic} << 1 |
+                std::uint64_t(std::uint32_t(length)) << 2);
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     std::uint64_t v;
