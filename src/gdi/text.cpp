@@ -503,6 +503,7 @@ struct Run {
 std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
   // Without a turn every glyph sits at whole pixels: the pen along, the ascent down.
   int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  std::size_t glyphRows = 0;
   bool any = false;
   for (const PlacedGlyph& pl : glyphs) {
     const Glyph& g = *pl.glyph;
@@ -512,6 +513,7 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
     minY = any ? std::min(minY, gy) : gy;
     maxX = any ? std::max(maxX, gx + g.width) : gx + g.width;
     maxY = any ? std::max(maxY, gy + g.rows) : gy + g.rows;
+    glyphRows += static_cast<std::size_t>(g.rows);
     any = true;
   }
   const int w = maxX - minX, h = maxY - minY;
@@ -524,7 +526,9 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
   im.rows = h;
   im.stride = w + Glyph::Pad;
   im.alpha.assign(static_cast<std::size_t>(im.stride) * static_cast<std::size_t>(h), 0);
-  std::vector<std::vector<std::uint32_t>> rowSpans(static_cast<std::size_t>(h));
+  // Each glyph row's covered stretch: row << 32 | lo | hi << 16, sorted into rows, low ends first.
+  std::vector<std::uint64_t> rowSpans;
+  rowSpans.reserve(glyphRows);
   for (const PlacedGlyph& pl : glyphs) {
     const Glyph& g = *pl.glyph;
     const int gx = static_cast<int>(pl.across) + g.left - minX;
@@ -543,18 +547,22 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
         if (to[x] != 0) return nullptr;  // two glyphs over one pixel: blended in turn, not as one
         to[x] = from[x];
       }
-      rowSpans[static_cast<std::size_t>(gy + r)].push_back(static_cast<std::uint32_t>(gx + lo) |
-                                                           static_cast<std::uint32_t>(gx + hi) << 16);
+      rowSpans.push_back(std::uint64_t(std::uint32_t(gy + r)) << 32 | std::uint32_t(gx + lo) |
+                         std::uint32_t(gx + hi) << 16);
     }
   }
   im.covered = CoveredColumns(im.alpha.data(), im.width, im.stride, im.rows);
-  c->spanRows.push_back(0);
-  for (std::vector<std::uint32_t>& row : rowSpans) {
-    // Low ends first (the low half of each word), stretches that meet or overlap joined.
-    std::sort(row.begin(), row.end(),
-              [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) < (b & 0xFFFFu); });
+  std::sort(rowSpans.begin(), rowSpans.end(), [](std::uint64_t a, std::uint64_t b) {
+    return (a >> 32) != (b >> 32) ? a < b : (a & 0xFFFFu) < (b & 0xFFFFu);
+  });
+  // Per row, stretches that meet or overlap joined.
+  c->spans.reserve(rowSpans.size());
+  c->spanRows.assign(static_cast<std::size_t>(h) + 1, 0);
+  std::size_t k = 0;
+  for (int r = 0; r < h; ++r) {
     const std::size_t first = c->spans.size();
-    for (std::uint32_t span : row) {
+    for (; k < rowSpans.size() && (rowSpans[k] >> 32) == static_cast<std::uint64_t>(r); ++k) {
+      const std::uint32_t span = static_cast<std::uint32_t>(rowSpans[k]);
       if (c->spans.size() > first && (span & 0xFFFFu) <= (c->spans.back() >> 16)) {
         const std::uint32_t hi = std::max(c->spans.back() >> 16, span >> 16);
         c->spans.back() = (c->spans.back() & 0xFFFFu) | hi << 16;
@@ -562,7 +570,7 @@ std::unique_ptr<Composite> Compose(const std::vector<PlacedGlyph>& glyphs) {
         c->spans.push_back(span);
       }
     }
-    c->spanRows.push_back(static_cast<std::uint32_t>(c->spans.size()));
+    c->spanRows[static_cast<std::size_t>(r) + 1] = static_cast<std::uint32_t>(c->spans.size());
   }
   return c;
 }
