@@ -388,6 +388,9 @@ TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
       {"italic", italic, "NDB: x3 / 41", false},
       {"small, opaque", hud, "/100", true},
       {"double-byte", Style{}, "\x83\x5A\x83\x8D 9", false},
+      // The face's box for characters it lacks fills the cell: neighbouring boxes share edge
+      // pixels, which must still be blended once for each.
+      {"overlapping glyphs", Style{}, std::string("A\0\0B", 4), false},
   };
   struct Place {
     int x, y;
