@@ -161,6 +161,58 @@ void BM_GdiWidePenLine(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiWidePenLine)->Arg(1)->Arg(10)->Arg(20)->Apply(Median);
 
+// A charged shot's ring: the whole ellipse with a two-pixel pen, the range its half-width (it
+// grows every frame, from about 20 to past the playfield's width).
+void BM_GdiWidePenEllipse(benchmark::State& state) {
+  Surfaces s;
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 2, gdi::Rgb(90, 200, 255));
+  gdi::Obj old = gdi::SelectObject(s.back, pen);
+  const int rx = static_cast<int>(state.range(0)), ry = rx * 3 / 4;
+  for (auto _ : state) gdi::Arc(s.back, 200 - rx, 300 - ry, 200 + rx, 300 + ry, 200, 300, 200, 300);
+  gdi::SelectObject(s.back, old);
+  gdi::DeleteObject(pen);
+}
+BENCHMARK(BM_GdiWidePenEllipse)->Arg(20)->Arg(60)->Arg(250)->Apply(Median);
+
+// The hit-point and charge gauges: rounded rectangles with a one-pixel pen and without one.
+void BM_GdiGaugeRoundRect(benchmark::State& state) {
+  Surfaces s;
+  gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, gdi::Rgb(255, 255, 255));
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(0, 0, 100));
+  gdi::Obj oldPen = gdi::SelectObject(s.back, pen);
+  gdi::Obj oldBrush = gdi::SelectObject(s.back, brush);
+  for (auto _ : state) {
+    gdi::SelectObject(s.back, pen);
+    gdi::RoundRect(s.back, 167, 3, 268, 13, 5, 5);
+    gdi::SelectObject(s.back, gdi::GetStockObject(gdi::NullPen));
+    gdi::RoundRect(s.back, 168, 4, 250, 13, 5, 5);
+  }
+  gdi::SelectObject(s.back, oldPen);
+  gdi::SelectObject(s.back, oldBrush);
+  gdi::DeleteObject(pen);
+  gdi::DeleteObject(brush);
+}
+BENCHMARK(BM_GdiGaugeRoundRect)->Apply(Median);
+
+// A homing shot's trail: short strokes with pens from seven pixels down to two.
+void BM_GdiTrailStrokes(benchmark::State& state) {
+  Surfaces s;
+  gdi::Obj pens[6];
+  for (int i = 0; i < 6; ++i)
+    pens[i] = gdi::CreatePen(gdi::PsSolid, 7 - i, gdi::Rgb(200, 200, 200));
+  gdi::Obj old = gdi::SelectObject(s.back, pens[0]);
+  for (auto _ : state) {
+    for (int i = 0; i < 6; ++i) {
+      gdi::SelectObject(s.back, pens[i]);
+      gdi::MoveToEx(s.back, 100 + 9 * i, 300, nullptr);
+      gdi::LineTo(s.back, 97 + 9 * i, 294);
+    }
+  }
+  gdi::SelectObject(s.back, old);
+  for (gdi::Obj p : pens) gdi::DeleteObject(p);
+}
+BENCHMARK(BM_GdiTrailStrokes)->Apply(Median);
+
 void BM_GdiPolygonWithOutline(benchmark::State& state) {
   Surfaces s;
   gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 2, gdi::Rgb(255, 255, 255));

@@ -169,6 +169,23 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
   const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
+  // The destination's record words this transfer covers, and in them the stretches it touches
+  // and those it covers whole: the same for every row.
+  const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
+  const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
+  static thread_local std::vector<std::uint64_t> range, inside, from;
+  if (d.KeepsInk()) {
+    for (auto* v : {&range, &inside, &from}) v->resize(static_cast<std::size_t>(d.inkWords));
+    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
+    for (int w = w0; w < w1; ++w) {
+      range[w] = Surface::WordBits(w, first, end);
+      inside[w] = Surface::WordBits(w, inFirst, inEnd);
+    }
+  }
+  const std::uint64_t* rangeWords = range.data();
+  const std::uint64_t* insideWords = inside.data();
+  std::uint64_t* fromWords = from.data();
+  const bool oneWord = w1 - w0 == 1;
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -204,33 +221,51 @@ void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* i
       work(0, n);
       continue;
     }
-    std::uint64_t& mask = d.ink[static_cast<std::size_t>(y)];
-    const std::uint64_t range = d.Touched(ax.first, ax.last);
-    // The destination stretches where the source may have ink.
-    std::uint64_t from = range;
+    std::uint64_t* record = d.InkRow(y);
+    auto combine = [&](int w, std::uint64_t range, std::uint64_t inside, std::uint64_t from) {
+      std::uint64_t touch;
+      if constexpr (op == Op::Copy) {
+        touch = (record[w] & range) | from;
+        record[w] = (record[w] & ~inside) | from;
+      } else if constexpr (op == Op::And) {
+        touch = record[w] & range;
+      } else {
+        touch = from;
+        record[w] |= from;
+      }
+      sw::ForWordRuns(touch, w << 6, [&](int a, int b) {
+        const int lo = std::max(a << Surface::InkShift, ax.first);
+        const int hi = std::min(b << Surface::InkShift, ax.last);
+        if (lo < hi) work(lo - ax.first, hi - ax.first);
+      });
+    };
+    // The destination stretches where the source may have ink: all of them, unless the source
+    // keeps a record.
+    auto sourceRuns = [&](auto&& mark) {
+      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
+                  [&](int a, int b) {
+                    const int lo = std::max(a << Surface::InkShift, sx0);
+                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
+                    if (lo < hi)
+                      mark(Surface::FirstTouched(ax.first + lo - sx0),
+                           Surface::EndTouched(ax.first + hi - sx0));
+                  });
+    };
+    if (oneWord) {
+      std::uint64_t from = rangeWords[w0];
+      if (inked) {
+        from = 0;
+        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - (w0 << 6), b - (w0 << 6)); });
+      }
+      combine(w0, rangeWords[w0], insideWords[w0], from);
+      continue;
+    }
     if (inked) {
-      from = 0;
-      const int shift = inked->inkShift;
-      sw::ForRuns(inked->ink[static_cast<std::size_t>(sy)] & inked->Touched(sx0, sx0 + n),
-              [&](int a, int b) {
-                const int lo = std::max(a << shift, sx0), hi = std::min(b << shift, sx0 + n);
-                if (lo < hi) from |= d.Touched(ax.first + lo - sx0, ax.first + hi - sx0);
-              });
+      std::fill(fromWords + w0, fromWords + w1, 0);
+      sourceRuns([&](int a, int b) { Surface::SetBits(fromWords, a, b); });
     }
-    std::uint64_t touch;
-    if constexpr (op == Op::Copy) {
-      touch = (mask & range) | from;
-      mask = (mask & ~d.Inside(ax.first, ax.last)) | from;
-    } else if constexpr (op == Op::And) {
-      touch = mask & range;
-    } else {
-      touch = from;
-      mask |= from;
-    }
-    sw::ForRuns(touch, [&](int a, int b) {
-      const int lo = std::max(a << d.inkShift, ax.first), hi = std::min(b << d.inkShift, ax.last);
-      if (lo < hi) work(lo - ax.first, hi - ax.first);
-    });
+    for (int w = w0; w < w1; ++w)
+      combine(w, rangeWords[w], insideWords[w], inked ? fromWords[w] : rangeWords[w]);
   }
 }
 

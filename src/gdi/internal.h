@@ -17,17 +17,22 @@ namespace gdi {
 
 namespace sw {
 
-// Pixel rows start on cache-line boundaries, so that a stretch of 16 pixels is one line of memory,
-// not two: a frame touches memory line by line, and most of its lines come from far away.
+// Pixel memory (software.cpp). Rows start on cache-line boundaries, so that a stretch of 16 pixels
+// is one line of memory, not two: a frame touches memory line by line, and most of its lines come
+// from far away. Screen-sized surfaces ask for huge pages: each row of a wide screen is a page of
+// its own, and a frame that visits every row of the playfield would otherwise pay one address
+// translation per row.
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* p, std::size_t bytes);
+
 template <typename T>
 struct LineAligned {
   using value_type = T;
-  static constexpr std::align_val_t Line{64};
   LineAligned() = default;
   template <typename U>
   LineAligned(const LineAligned<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Line)); }
-  void deallocate(T* p, std::size_t) { ::operator delete(p, Line); }
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { FreePixels(p, n * sizeof(T)); }
   template <typename U>
   bool operator==(const LineAligned<U>&) const { return true; }
 };
@@ -44,7 +49,9 @@ struct Surface {
   // of px32, which is then empty.
   std::uint32_t* memory32 = nullptr;
   std::vector<std::uint8_t> px8;
-  std::array<std::uint32_t, 256> table{};  // 8-bit surfaces: index -> 0x00RRGGBB
+  // 8-bit surfaces: 256 entries, index -> 0x00RRGGBB. Empty otherwise: every pen, brush and
+  // font is an object of this kind too, and the game makes and deletes several a frame.
+  std::vector<std::uint32_t> table;
 
   std::uint32_t* Pixels32() { return memory32 ? memory32 : px32.data(); }
   const std::uint32_t* Pixels32() const { return memory32 ? memory32 : px32.data(); }
@@ -63,38 +70,70 @@ struct Surface {
   bool expandedValid = false;
 
   // 32-bit surfaces may keep, for each row, which stretches of it may hold ink (anything but
-  // black), so that clearing and copying a mostly black picture touch only what was drawn. Bit k
-  // of a row's mask stands for columns [k << inkShift, (k + 1) << inkShift); a clear bit means
-  // black. Every write to a kept surface sets the bits it touches. Empty when not kept: then any
-  // row may hold anything.
-  std::vector<std::uint64_t> ink;
-  int inkShift = 0;
+  // black), so that clearing and copying a mostly black picture touch only what was drawn. A
+  // stretch is 16 columns, one line of memory, on screens of any width: bit k of a row's record
+  // stands for columns [16k, 16k + 16), and a clear bit means black. Every write to a kept surface
+  // sets the bits it touches. Empty when not kept: then any row may hold anything.
+  static constexpr int InkShift = 4;
+  std::vector<std::uint64_t> ink;  // inkWords words per row
+  int inkWords = 0;
   bool KeepsInk() const { return !ink.empty(); }
   // Only for a surface that is all black.
   void KeepInk() {
-    inkShift = 0;
-    while (((width + (1 << inkShift) - 1) >> inkShift) > 64) ++inkShift;
-    ink.assign(static_cast<std::size_t>(height), 0);
+    inkWords = (Stretches() + 63) / 64;
+    ink.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(inkWords), 0);
   }
-  // Bits [a, b) of a mask.
+  int Stretches() const { return (width + (1 << InkShift) - 1) >> InkShift; }
+  std::uint64_t* InkRow(int y) {
+    return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(inkWords);
+  }
+  const std::uint64_t* InkRow(int y) const {
+    return ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(inkWords);
+  }
+  // Bits [a, b) of a word, 0 <= a, b <= 64.
   static std::uint64_t Bits(int a, int b) {
-    if (a >= b) return 0;
-    const std::uint64_t upTo = b >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
-    return upTo & ~((std::uint64_t{1} << a) - 1);
+    return a >= b ? 0 : (~std::uint64_t{0} >> (64 - (b - a))) << a;
   }
-  // The stretches that columns [x0, x1) touch, 0 <= x0 < x1 <= width.
-  std::uint64_t Touched(int x0, int x1) const {
-    return Bits(x0 >> inkShift, ((x1 - 1) >> inkShift) + 1);
+  // The word without its lowest run of set bits.
+  static std::uint64_t WithoutLowestRun(std::uint64_t mask) {
+    return mask & (mask + (mask & (0 - mask)));
   }
+  // Bits [a, b) of a row's record that fall in its word w.
+  static std::uint64_t WordBits(int w, int a, int b) {
+    return Bits(std::clamp(a - 64 * w, 0, 64), std::clamp(b - 64 * w, 0, 64));
+  }
+  // The stretches [first, end) that columns [x0, x1) touch, 0 <= x0 < x1 <= width.
+  static int FirstTouched(int x0) { return x0 >> InkShift; }
+  static int EndTouched(int x1) { return ((x1 - 1) >> InkShift) + 1; }
   // The stretches lying wholly inside [x0, x1); the last one ends at the surface's edge.
-  std::uint64_t Inside(int x0, int x1) const {
-    const int first = (x0 + (1 << inkShift) - 1) >> inkShift;
-    const int end = x1 >= width ? 64 : x1 >> inkShift;
-    return Bits(first, end);
-  }
+  static int FirstInside(int x0) { return (x0 + (1 << InkShift) - 1) >> InkShift; }
+  int EndInside(int x1) const { return x1 >= width ? Stretches() : x1 >> InkShift; }
   void Mark(int y, int x0, int x1) {
     if (ink.empty() || x0 >= x1) return;
-    ink[static_cast<std::size_t>(y)] |= Touched(x0, x1);
+    SetBits(InkRow(y), FirstTouched(x0), EndTouched(x1));
+  }
+  // Most spans lie within one word's 1024 columns: that case is a single mask.
+  static void SetBits(std::uint64_t* row, int a, int b) {
+    if (a >= b) return;
+    const int first = a >> 6, last = (b - 1) >> 6;
+    if (first == last) {
+      row[first] |= Bits(a & 63, b - (first << 6));
+      return;
+    }
+    row[first] |= ~std::uint64_t{0} << (a & 63);
+    for (int w = first + 1; w < last; ++w) row[w] = ~std::uint64_t{0};
+    row[last] |= Bits(0, b - (last << 6));
+  }
+  static void ClearBits(std::uint64_t* row, int a, int b) {
+    if (a >= b) return;
+    const int first = a >> 6, last = (b - 1) >> 6;
+    if (first == last) {
+      row[first] &= ~Bits(a & 63, b - (first << 6));
+      return;
+    }
+    row[first] &= ~(~std::uint64_t{0} << (a & 63));
+    for (int w = first + 1; w < last; ++w) row[w] = 0;
+    row[last] &= ~Bits(0, b - (last << 6));
   }
 };
 
@@ -170,37 +209,62 @@ bool IsLiveObj(Obj obj);
 // An 8-bit bitmap from a device-independent bitmap, or null when the header does not fit.
 Obj LoadDib(const std::uint8_t* data, std::size_t size);
 
-// Calls f(a, b) for the runs [a, b) of set bits of mask, lowest first. Runs are not joined across
-// clear bits: a frame's cost is the memory it touches, and a stretch of black left alone is memory
-// that stays untouched.
+// Calls f(base + a, base + b) for the runs [a, b) of set bits of mask, lowest first.
 template <typename F>
-inline void ForRuns(std::uint64_t mask, F&& f) {
+inline void ForWordRuns(std::uint64_t mask, int base, F&& f) {
   while (mask != 0) {
     const int a = std::countr_zero(mask);
     const int b = a + std::countr_one(mask >> a);
-    mask &= ~Surface::Bits(0, b);
-    f(a, b);
+    mask = Surface::WithoutLowestRun(mask);
+    f(base + a, base + b);
   }
+}
+
+// Calls f(a, b) for the runs [a, b) of set bits of a row's record within bits [first, end),
+// lowest first. Runs are not joined across clear bits: a frame's cost is the memory it touches,
+// and a stretch of black left alone is memory that stays untouched. A run over two words is
+// two runs.
+template <typename F>
+inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
+  if (first >= end) return;
+  const int w0 = first >> 6, last = (end - 1) >> 6;
+  if (w0 == last) {
+    ForWordRuns(row[w0] & Surface::Bits(first - (w0 << 6), end - (w0 << 6)), w0 << 6, f);
+    return;
+  }
+  for (int w = w0; w <= last; ++w)
+    ForWordRuns(row[w] & Surface::WordBits(w, first, end), w << 6, f);
+}
+
+// A frame's first touch of a row comes long after the last: its lines are far away, and asked for
+// one by one they arrive one by one. Rows this far ahead are asked for while a row is worked on.
+inline constexpr int PrefetchRows = 6;
+inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
+  const std::uint32_t* row = s.Pixels32() + static_cast<std::size_t>(y) * s.width;
+  ForRuns(s.InkRow(y), Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
+    for (int k = a; k < b; ++k) __builtin_prefetch(row + (k << Surface::InkShift), 1, 3);
+  });
 }
 
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
 // hold ink are written.
-inline void Blacken(Surface& s, int y, int x0, int x1) {
+[[gnu::always_inline]] inline void Blacken(Surface& s, int y, int x0, int x1) {
   std::uint32_t* row = s.Row32(y);
   if (!s.KeepsInk()) {
     std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * 4);
     return;
   }
-  std::uint64_t& mask = s.ink[static_cast<std::size_t>(y)];
-  ForRuns(mask & s.Touched(x0, x1), [&](int a, int b) {
-    const int from = std::max(x0, a << s.inkShift), to = std::min(x1, b << s.inkShift);
+  std::uint64_t* record = s.InkRow(y);
+  ForRuns(record, Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
+    const int from = std::max(x0, a << Surface::InkShift), to = std::min(x1, b << Surface::InkShift);
     if (from < to) std::memset(row + from, 0, static_cast<std::size_t>(to - from) * 4);
   });
-  mask &= ~s.Inside(x0, x1);
+  Surface::ClearBits(record, Surface::FirstInside(x0), s.EndInside(x1));
 }
 
 // Fills [x0, x1) of row y, already clipped to the surface.
-inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::uint8_t index) {
+[[gnu::always_inline]] inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb,
+                                            std::uint8_t index) {
   if (x0 >= x1) return;
   if (s.bpp == 32) {
     if (rgb == 0) {
@@ -219,6 +283,14 @@ inline void FillSpan(Surface& s, int y, int x0, int x1, std::uint32_t rgb, std::
 inline void FillBlock(Surface& s, int y0, int y1, int x0, int x1, std::uint32_t rgb,
                       std::uint8_t index) {
   if (x0 >= x1) return;
+  if (rgb == 0 && s.bpp == 32 && s.KeepsInk()) {
+    for (int y = y0; y < std::min(y1, y0 + PrefetchRows); ++y) PrefetchInk(s, y, x0, x1);
+    for (int y = y0; y < y1; ++y) {
+      if (y + PrefetchRows < y1) PrefetchInk(s, y + PrefetchRows, x0, x1);
+      Blacken(s, y, x0, x1);
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) FillSpan(s, y, x0, x1, rgb, index);
 }
 
@@ -253,6 +325,9 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length);
 
 // Even-odd fill of a polygon by pixel centres (shapes.cpp).
 void FillPolygonInk(Surface& s, const Point* points, int count, Ink ink);
+// Shapes drawn piece by piece, the plain way, instead of gathered first (shapes.cpp): the reference
+// that tests hold the faster paths to.
+void UseReferenceShapes(bool on);
 
 }  // namespace sw
 }  // namespace gdi

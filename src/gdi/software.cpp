@@ -4,12 +4,47 @@
 #include <functional>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
 #include "gdi/internal.h"
 #include "gdi/screen.h"
 #include "gdi/software.h"
 #include "resources/embedded.h"
 
 namespace gdi {
+
+namespace sw {
+namespace {
+
+constexpr std::align_val_t LineBytes{64};
+constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
+// Surfaces of at least half a huge page: a screen or back buffer, not a sprite sheet.
+bool Huge(std::size_t bytes) { return bytes >= HugePageBytes / 2; }
+std::size_t HugeRounded(std::size_t bytes) {
+  return (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+}
+
+}  // namespace
+
+void* AllocatePixels(std::size_t bytes) {
+  if (!Huge(bytes)) return ::operator new(bytes, LineBytes);
+  const std::size_t rounded = HugeRounded(bytes);
+  void* p = ::operator new(rounded, std::align_val_t{HugePageBytes});
+  // Only advice: where the system keeps no huge pages, these are ordinary ones.
+  madvise(p, rounded, MADV_HUGEPAGE);
+  return p;
+}
+
+void FreePixels(void* p, std::size_t bytes) {
+  if (!Huge(bytes))
+    ::operator delete(p, LineBytes);
+  else
+    ::operator delete(p, std::align_val_t{HugePageBytes});
+}
+
+}  // namespace sw
+
 namespace {
 
 using sw::Kind;
@@ -302,6 +337,7 @@ Obj sw::LoadDib(const std::uint8_t* data, std::size_t size) {
   s.width = width;
   s.height = static_cast<int>(rows);
   s.bpp = 8;
+  s.table.assign(256, 0);
   const std::uint8_t* table = data + headerSize;
   for (std::uint32_t i = 0; i < colors; ++i) {
     const std::uint8_t* e = table + 4 * i;

@@ -3,11 +3,16 @@
 Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds. A measurement,
 not a test: the figure depends on the machine and on what else it is doing.
 
-    cpu.py --saver build/bin/vexillantine [--seconds 10] [--runs 3]
+    cpu.py --saver build/bin/vexillantine [--against OTHER ...] [--seconds 10] [--runs 3]
+
+With --against, every run starts all the savers at once, each under an Xvfb of its own, and
+measures them over the same seconds, so that what else the machine does weighs on all of them
+alike. A whole cycle of the game's five rounds takes about 205 seconds.
 """
 
 import argparse
 import os
+import statistics
 import sys
 import time
 
@@ -20,32 +25,48 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+def measure(savers, seconds, hz):
+    """One run: the figures of all the savers, measured together."""
+    servers, started = [], []
+    try:
+        for path in savers:
+            server = e2e.XServer()
+            servers.append(server)
+            started.append(e2e.start_saver(server, path))
+        time.sleep(1.0)  # past the start-up work
+        w0 = time.monotonic()
+        t0 = [cpu_ticks(s.process.pid) for s in started]
+        time.sleep(seconds)
+        t1 = [cpu_ticks(s.process.pid) for s in started]
+        w1 = time.monotonic()
+        for server, saver in zip(servers, started):
+            server.xdotool("key", "a")
+            saver.wait_exit(2)
+        return [100.0 * (b - a) / hz / (w1 - w0) for a, b in zip(t0, t1)]
+    finally:
+        for child in e2e.STARTED:
+            child.stop()
+        e2e.STARTED.clear()
+        for server in servers:
+            server.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--saver", required=True)
+    parser.add_argument("--against", action="append", default=[])
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     hz = os.sysconf("SC_CLK_TCK")
-    figures = []
+    savers = [args.saver] + args.against
+    figures = [[] for _ in savers]
     for _ in range(args.runs):
-        server = e2e.XServer()
-        try:
-            saver = e2e.start_saver(server, args.saver)
-            time.sleep(1.0)  # past the start-up work
-            t0, w0 = cpu_ticks(saver.process.pid), time.monotonic()
-            time.sleep(args.seconds)
-            t1, w1 = cpu_ticks(saver.process.pid), time.monotonic()
-            figures.append(100.0 * (t1 - t0) / hz / (w1 - w0))
-            server.xdotool("key", "a")
-            saver.wait_exit(2)
-        finally:
-            for child in e2e.STARTED:
-                child.stop()
-            e2e.STARTED.clear()
-            server.close()
-    print("CPU use of the saver at 1024 x 768: " +
-          ", ".join(f"{f:.1f} %" for f in figures) + " of one core")
+        for i, f in enumerate(measure(savers, args.seconds, hz)):
+            figures[i].append(f)
+    for path, fs in zip(savers, figures):
+        print(f"CPU use of {path} at 1024 x 768: " + ", ".join(f"{f:.1f} %" for f in fs) +
+              f" of one core (median {statistics.median(fs):.1f} %)")
     return 0
 
 

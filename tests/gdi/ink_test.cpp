@@ -1,7 +1,8 @@
 // Surfaces that remember where they may hold ink skip black when they clear and copy. The same
 // random drawing on surfaces that keep that record and on surfaces that do not must give the same
 // pixels after every call, and a screen moved into memory of its own caller must keep showing the
-// same picture.
+// same picture. Each record word covers 1024 columns: the wide surfaces have two, and their
+// drawing gathers about the columns where the words meet.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,11 @@
 
 namespace {
 
-constexpr int W = 150, H = 60;  // wider than 64 columns, so each record bit covers several
+// The surfaces' width, set by each test; the height is the same for all.
+int W = 150;
+constexpr int H = 60;
+// The leftmost column the random drawing starts from.
+int Lowest() { return W > 1024 ? 1024 - 160 : -30; }
 
 // An 8-bit sheet, half of it black, as the sprite sheets and their masks are.
 std::vector<std::uint8_t> SheetDib(int w, int h) {
@@ -147,7 +152,8 @@ Step RandomStep(std::mt19937& random) {
   constexpr std::uint32_t Rops[] = {gdi::SrcCopy, gdi::SrcCopy, gdi::SrcAnd, gdi::SrcPaint,
                                     gdi::Blackness};
   s.rop = Rops[pick(0, 4)];
-  for (int& x : s.v) x = pick(-30, W + 10);
+  // Even values are columns, odd ones rows.
+  for (int i = 0; i < 8; ++i) s.v[i] = i % 2 == 0 ? pick(Lowest(), W + 10) : pick(-30, 160);
   if (s.kind == 2 || s.kind == 3) {
     s.v[4] = pick(-40, 120);
     s.v[5] = pick(-30, 70);
@@ -157,7 +163,13 @@ Step RandomStep(std::mt19937& random) {
   return s;
 }
 
-TEST(Ink, SkippingBlackDrawsTheSameAsDrawingEverything) {
+class InkAtWidth : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { W = GetParam(); }
+  void TearDown() override { W = 150; }
+};
+
+TEST_P(InkAtWidth, SkippingBlackDrawsTheSameAsDrawingEverything) {
   const int before = gdi::LiveObjectCount();
   {
     World kept(true), plain(false);
@@ -178,7 +190,7 @@ TEST(Ink, SkippingBlackDrawsTheSameAsDrawingEverything) {
 
 // The frame's pattern: clear the playfield of a wide back buffer, draw a little, copy it to the
 // screen; ink left outside the playfield and on the screen outside the copy must not leak in.
-TEST(Ink, PlayfieldFramesMatchPlainDrawing) {
+TEST_P(InkAtWidth, PlayfieldFramesMatchPlainDrawing) {
   World kept(true), plain(false);
   std::mt19937 random(99);
   for (int frame = 0; frame < 300; ++frame) {
@@ -191,10 +203,11 @@ TEST(Ink, PlayfieldFramesMatchPlainDrawing) {
       steps.push_back(s);
     }
     for (World* w : {&kept, &plain}) {
-      const gdi::Rect field{40, 5, 110, 55};
+      const int left = W > 1024 ? 1000 : 40;
+      const gdi::Rect field{left, 5, left + 70, 55};
       gdi::FillRect(w->dcs[0], &field, w->black);
       for (const Step& s : steps) s.Apply(*w);
-      gdi::BitBlt(w->dcs[2], 40, 5, 70, 50, w->dcs[0], 40, 5, gdi::SrcCopy);
+      gdi::BitBlt(w->dcs[2], left, 5, 70, 50, w->dcs[0], left, 5, gdi::SrcCopy);
     }
     for (int which = 0; which < 3; ++which)
       ASSERT_EQ(kept.Pixels(which), plain.Pixels(which)) << "surface " << which << ", frame " << frame;
@@ -202,7 +215,7 @@ TEST(Ink, PlayfieldFramesMatchPlainDrawing) {
 }
 
 // The game's own sheets, whose sprites sit in wide black margins, copied, masked and painted.
-TEST(Ink, TransfersFromTheGameSheetsMatchPlainDrawing) {
+TEST_P(InkAtWidth, TransfersFromTheGameSheetsMatchPlainDrawing) {
   World kept(true), plain(false);
   std::mt19937 random(4321);
   for (int id : {117, 118, 119, 120, 121, 122, 123, 124, 125, 127}) {
@@ -217,7 +230,8 @@ TEST(Ink, TransfersFromTheGameSheetsMatchPlainDrawing) {
     constexpr std::uint32_t Rops[] = {gdi::SrcCopy, gdi::SrcAnd, gdi::SrcPaint};
     for (int i = 0; i < 300; ++i) {
       const int target = static_cast<int>(random() % 3);
-      const int x = static_cast<int>(random() % (W + 60)) - 40, y = static_cast<int>(random() % (H + 40)) - 30;
+      const int x = Lowest() - 10 + static_cast<int>(random() % static_cast<unsigned>(W + 30 - Lowest()));
+      const int y = static_cast<int>(random() % (H + 40)) - 30;
       const int w = static_cast<int>(random() % 120) + 1, h = static_cast<int>(random() % 60) + 1;
       const int sx = static_cast<int>(random() % 400), sy = static_cast<int>(random() % 200);
       const std::uint32_t rop = Rops[random() % 3];
@@ -238,6 +252,9 @@ TEST(Ink, TransfersFromTheGameSheetsMatchPlainDrawing) {
     gdi::DeleteObject(plainSheet);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ink, InkAtWidth, ::testing::Values(150, 1500),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
 
 TEST(Ink, AScreenMovesIntoCallerMemoryAndBack) {
   World w(true);
