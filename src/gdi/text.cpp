@@ -427,22 +427,21 @@ void Blend(Surface& s, const Coverage& g, int ox, int oy, const TextColour& tc, 
   std::uint32_t* row = s.Row32(cy0);
   const std::size_t stride = static_cast<std::size_t>(s.width);
   // The surface's ink record, when it keeps one: each row's covered stretch is marked as
-  // Surface::Mark does, its bits worked out without Mark's checks, which hold here.
-  std::uint64_t* inked = s.KeepsInk() ? s.ink.data() + cy0 : nullptr;
-  const int shift = s.inkShift;
+  // Surface::Mark does, without Mark's checks, which hold here.
+  std::uint64_t* inked = s.KeepsInk() ? s.InkRow(cy0) : nullptr;
+  const std::size_t inkWords = static_cast<std::size_t>(s.inkWords);
   const std::uint32_t* covered = g.covered + (cy0 - y0);
   // Past the covered columns come the glyph's uncovered ones and its row's padding.
   const int end = std::min(x0 + g.width + Glyph::Pad, s.width);
-  for (int y = cy0; y < cy1; ++y, a += width, row += stride, ++covered) {
+  for (int y = cy0; y < cy1;
+       ++y, a += width, row += stride, ++covered, inked += inked ? inkWords : 0) {
     // Only the row's covered columns are looked at (and marked as inked): the rest has
     // coverage 0, which leaves the pixel as it is.
     const int lo = std::max(cx0, x0 + static_cast<int>(*covered & 0xFFFFu));
     const int hi = std::min(cx1, x0 + static_cast<int>(*covered >> 16));
     if (lo < hi) {
-      // Stretches lo >> shift to (hi - 1) >> shift, the last no further than bit 63.
       auto mark = [&](int from, int to) {
-        inked[y - cy0] |= (~std::uint64_t{0} >> (63 - ((to - 1) >> shift))) &
-                          (~std::uint64_t{0} << (from >> shift));
+        Surface::SetBits(inked, Surface::FirstTouched(from), Surface::EndTouched(to));
       };
       if (inked && !g.spanRows) {
         mark(lo, hi);
