@@ -161,10 +161,12 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize, bool columns) {
 // stays black under SRCAND, and black source pixels change nothing under SRCPAINT and nothing
 // that is black already under SRCCOPY. inked is the source when its ink is kept and the transfer
 // is direct.
+// Built twice, the loader picking the clone the processor runs: the pixel loops go twice as wide
+// where the wider instructions exist, with the same integer results.
 template <Op op>
-void Rows32(Surface& d, const std::uint32_t* src, int srcWidth, const Surface* inked,
-            const Axis& ax, const Axis& ay, const int* map, const int* rows, bool direct,
-            std::uint32_t* __restrict stretched) {
+VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
+                           const Surface* inked, const Axis& ax, const Axis& ay, const int* map,
+                           const int* rows, bool direct, std::uint32_t* __restrict stretched) {
   const int n = ax.last - ax.first;
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;

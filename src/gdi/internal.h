@@ -13,6 +13,14 @@
 
 #include "gdi/gdi.h"
 
+// Pixel loops compiled for the baseline processor and again for one with 256-bit integer
+// instructions; the loader picks the clone the machine runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VEX_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define VEX_WIDE_LOOPS
+#endif
+
 namespace gdi {
 
 namespace sw {

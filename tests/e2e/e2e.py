@@ -61,15 +61,19 @@ def leak_options(given):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self, width=WIDTH, height=HEIGHT, depth=24):
+    def __init__(self, width=WIDTH, height=HEIGHT, depth=24, options=(), user=None):
+        """options: more of the server's own switches; user: the (uid, gid) it runs as."""
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
         # pointer would jump back to the centre between two xdotool calls.
+        command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                   f"{width}x{height}x{depth}", "-nolisten", "tcp", "-noreset", *options]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
+                       *command]
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            command, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 10
@@ -527,6 +531,76 @@ def case_upper_case_switch(server, saver):
     expect_ends(s, "a key press")
 
 
+def animates(server):
+    before = server.screenshot()
+    time.sleep(0.2)
+    return server.screenshot() != before
+
+
+def servers_refusing_shared_memory():
+    """(why, server) for servers that will not read the saver's pixels from shared memory: one
+    without the extension, and, where this runs as root, one run by another user, which cannot
+    attach the saver's segment and answers with an error, as a server on another machine does."""
+    yield "MIT-SHM switched off", XServer(options=["-extension", "MIT-SHM"])
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        yield "a server run by another user", XServer(user=(65534, 65534))
+
+
+def case_shared_memory_refused(server, saver):
+    # The saver shows the same pictures over the connection instead: the playfield in the middle,
+    # moving, black around it, also once the screen is resized; no error ends it.
+    for why, other in servers_refusing_shared_memory():
+        try:
+            s = start_saver(other, saver)
+            time.sleep(0.3)
+            check_playfield(other, (312, 84, 712, 684))
+            check(animates(other), f"{why}: the picture does not move")
+            other.run("xrandr", "--fb", "800x600", check_status=False)
+            other.width, other.height = 800, 600
+            time.sleep(0.5)
+            check_playfield(other, (200, 0, 600, 600))
+            other.run("xrandr", "--fb", f"{WIDTH}x{HEIGHT}", check_status=False)
+            other.width, other.height = WIDTH, HEIGHT
+            time.sleep(0.5)
+            check_playfield(other, (312, 84, 712, 684))
+            check(animates(other), f"{why}: the picture stopped after the resize")
+            other.xdotool("key", "a")
+            expect_ends(s, f"a key press with {why}")
+            check(not s.output(), f"{why}: said {s.output()!r}")
+        except Failure as f:
+            raise Failure(f"{why}: {f}") from None
+        finally:
+            other.close()
+
+
+def shared_segments(pid):
+    """{shmid: marked for removal} for the System V segments the process created."""
+    found = {}
+    with open("/proc/sysvipc/shm") as f:
+        next(f)
+        for line in f:
+            fields = line.split()
+            if int(fields[4]) == pid:
+                found[int(fields[1])] = bool(int(fields[2], 8) & 0o1000)
+    return found
+
+
+def case_shared_memory_gone_after_a_kill(server, saver):
+    # The segment the saver draws into is marked for removal as soon as both sides hold it: a
+    # saver killed outright leaves nothing behind once the server lets go.
+    s = start_saver(server, saver)
+    check(animates(server), "the picture does not move")
+    segments = shared_segments(s.process.pid)
+    check(segments, "the saver made no shared segment")
+    check(all(segments.values()), f"segments not marked for removal: {segments}")
+    s.process.kill()
+    s.process.wait()
+    deadline = time.monotonic() + 2
+    while shared_segments(s.process.pid):
+        check(time.monotonic() < deadline, f"segments left: {shared_segments(s.process.pid)}")
+        time.sleep(0.05)
+
+
 def case_second_saver_exits(server, saver):
     first = start_saver(server, saver)
     second = Saver(server, saver, "/s")
@@ -534,9 +608,7 @@ def case_second_saver_exits(server, saver):
     check(code == 0, f"the second saver's exit code is {code}")
     expect_still_running(first, 0.3, "a second saver started")
     check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
-    before = server.screenshot()
-    time.sleep(0.2)
-    check(server.screenshot() != before, "the first saver stopped animating")
+    check(animates(server), "the first saver stopped animating")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
     # The claim goes with the process: a new saver starts at once.

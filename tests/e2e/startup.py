@@ -2,8 +2,9 @@
 """Measures the saver's start-up: from exec to its first frame on screen, and how much of it is
 spent inside SDL_CreateWindow. The saver runs at 1024 x 768 under its own Xvfb with a small
 preloaded library (compiled here with cc) that notes the monotonic clock when SDL_CreateWindow is
-entered and left and when the first SDL_UpdateWindowSurfaceRects that shows anything but black
-returns: by then the server has taken the first frame. A measurement, not a test.
+entered and left and when the first frame that shows anything but black has reached the server:
+the first such SDL_UpdateWindowSurfaceRects has returned, or the first such shared-image put (the
+saver's own, on X) has been sent and answered. A measurement, not a test.
 
     startup.py --saver build/bin/vexillantine [--runs 9]
 """
@@ -24,6 +25,8 @@ SHIM = r"""
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 static double now(void) {
   struct timespec t;
@@ -54,10 +57,10 @@ typedef struct {
   int w, h, pitch;
   void *pixels;
 } Surface;
+static int seen;
 int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
   static int (*real)(void *, const void *, int);
   static Surface *(*surface_of)(void *);
-  static int seen;
   if (!real) real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
   if (!surface_of) surface_of = dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
   const int result = real(window, rects, n);
@@ -73,6 +76,31 @@ int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int n) {
         }
     }
     if (seen) note("first_frame", now());
+  }
+  return result;
+}
+Bool XShmPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy,
+                  unsigned width, unsigned height, Bool send) {
+  static Bool (*real)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned,
+                      Bool);
+  static int (*sync)(Display *, Bool);
+  if (!real) real = dlsym(RTLD_NEXT, "XShmPutImage");
+  if (!sync) sync = dlsym(RTLD_NEXT, "XSync");
+  const Bool result = real(d, w, gc, image, sx, sy, dx, dy, width, height, send);
+  if (!seen && image->bits_per_pixel == 32) {
+    for (unsigned y = 0; !seen && y < height; ++y) {
+      const unsigned *row =
+          (const unsigned *)(image->data + (long)(sy + y) * image->bytes_per_line) + sx;
+      for (unsigned x = 0; x < width; ++x)
+        if (row[x] & 0xFFFFFF) {
+          seen = 1;
+          break;
+        }
+    }
+    if (seen) {
+      sync(d, False); /* the server has taken it */
+      note("first_frame", now());
+    }
   }
   return result;
 }

@@ -1,8 +1,6 @@
 #include "platform/hack/x11_target.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -128,39 +126,11 @@ bool X11Target::Adopt(Window window, bool own) {
 }
 
 bool X11Target::MakeImage() {
-  const bool nativeOrder = (std::endian::native == std::endian::little) ==
-                           (ImageByteOrder(display_) == LSBFirst);
-  shmUsable_ = shmUsable_ || (nativeOrder && XShmQueryExtension(display_) == True);
+  shmUsable_ = shmUsable_ || x11shm::Offered(display_);
   if (shmUsable_) {
-    ximage_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr,
-                              &shm_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
-    if (ximage_ != nullptr) {
-      shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(ximage_->bytes_per_line) *
-                                           static_cast<std::size_t>(height_),
-                          IPC_CREAT | 0600);
-      void* at = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-      if (at != reinterpret_cast<void*>(-1)) {
-        shm_.shmaddr = ximage_->data = static_cast<char*>(at);
-        shm_.readOnly = False;
-        LastError.any = false;
-        XShmAttach(display_, &shm_);
-        XSync(display_, False);
-        shmAttached_ = !LastError.any;
-        LastError.any = false;
-      }
-      // Freed once both sides have let go of it, however the program ends.
-      if (shm_.shmid >= 0) shmctl(shm_.shmid, IPC_RMID, nullptr);
-      if (!shmAttached_) {
-        // A server on another machine, or one that refuses: the connection carries the pixels.
-        if (at != reinterpret_cast<void*>(-1)) shmdt(at);
-        ximage_->data = nullptr;
-        XDestroyImage(ximage_);
-        ximage_ = nullptr;
-        shmUsable_ = false;
-      }
-    } else {
-      shmUsable_ = false;
-    }
+    // A server on another machine, or one that refuses: the connection carries the pixels.
+    shmUsable_ = x11shm::Make(display_, visual_, depth_, width_, height_, &shm_);
+    ximage_ = shm_.image;
   }
   if (ximage_ == nullptr) {
     ximage_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
@@ -194,14 +164,11 @@ bool X11Target::MakeImage() {
 
 void X11Target::DropImage() {
   if (ximage_ == nullptr) return;
-  if (shmAttached_) {
-    XShmDetach(display_, &shm_);
-    XSync(display_, False);
-    shmdt(shm_.shmaddr);
-    shmAttached_ = false;
-    ximage_->data = nullptr;
+  if (shm_.image != nullptr) {
+    x11shm::Drop(display_, &shm_);
+  } else {
+    XDestroyImage(ximage_);  // frees the data it owns
   }
-  XDestroyImage(ximage_);  // frees the data it owns
   ximage_ = nullptr;
   image_ = Image{};
 }
@@ -226,7 +193,7 @@ bool X11Target::Put(gdi::Rect area) {
   if (ximage_ == nullptr || right <= left || bottom <= top) return true;
   const auto w = static_cast<unsigned>(right - left);
   const auto h = static_cast<unsigned>(bottom - top);
-  if (shmAttached_) {
+  if (shm_.image != nullptr) {
     XShmPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h, False);
   } else {
     XPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h);

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <string>
 
 #include "gdi/gdi.h"
 #include "platform/hack/options.h"
 #include "platform/hack/pixels.h"
+#include "platform/hack/x11_shm.h"
 
 namespace hack {
 
@@ -66,8 +66,7 @@ class X11Target {
   int height_ = 0;
   XImage* ximage_ = nullptr;
   bool shmUsable_ = false;
-  bool shmAttached_ = false;
-  XShmSegmentInfo shm_{};
+  x11shm::SharedImage shm_;  // the image's segment, when the server takes shared images
   Image image_;
   std::string error_;
   std::string program_;

@@ -42,6 +42,8 @@ constexpr Uint32 SaverWindowFlags() {
 SaverHost::~SaverHost() {
   // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
+  // A round trip, which the server answers with the window gone or not.
+  shared_.Close();
   // A window another client destroyed is beyond SDL's teardown, which would wait for its unmap
   // for ever: the process's end releases it and the rest.
   if (SaverWindowGone()) return;
@@ -106,6 +108,7 @@ void SaverHost::Present(const SDL_Rect* area) {
     shownHeight_ = h;
     area = nullptr;
   }
+  if (PresentShared(area)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (inPlace_ != nullptr && (surface == nullptr || surface->pixels != inPlace_)) {
     // Replaced without notice: the old pixels are gone, and the next frame redraws the playfield.
@@ -119,6 +122,22 @@ void SaverHost::Present(const SDL_Rect* area) {
     PresentInPlace(window_, surface, width_, height_, area);
   else
     PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+}
+
+bool SaverHost::PresentShared(const SDL_Rect* area) {
+  if (sharedRefused_) return false;
+  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_)) {
+    sharedRefused_ = true;
+    return false;
+  }
+  if (inPlace_ != shared_.Pixels()) {
+    // Taken (back) over with what the screen shows, once the server has read the last frame.
+    shared_.WaitUntilRead();
+    inPlace_ = shared_.Pixels();
+    gdi::UseScreenMemory(screen_, inPlace_);
+  }
+  shared_.Put(area != nullptr ? *area : SDL_Rect{0, 0, width_, height_});
+  return true;
 }
 
 void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
@@ -203,8 +222,9 @@ gdi::Window SaverHost::CreateSaverWindow() {
   SetWindowIcon(window_, ClassIconId);
   ShowFullScreen(window_);
   PresentWhole();
-  SaverWindowProc(screen_, shell::WmCreate, 0, 0);
+  Send(shell::WmCreate);
   if (window_ != nullptr) {
+    input_.Open(window_);
     WatchSaverWindow(XWindowId(window_));
     WatchDestruction();
     FollowScreenSize(window_);
@@ -217,6 +237,8 @@ gdi::Window SaverHost::CreateSaverWindow() {
 }
 
 void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam lParam) {
+  // Any message may draw, and the shared image must not change while the server reads it.
+  shared_.WaitUntilRead();
   SaverWindowProc(screen_, message, wParam, lParam);
 }
 
@@ -236,15 +258,18 @@ void SaverHost::CloseIfWindowGone() {
   if (SaverWindowGone() && !quit_) Send(shell::WmDestroy);
 }
 
+bool SaverHost::AwaitEvents(std::uint32_t wait) {
+  if (input_.IsOpen()) return input_.Wait(wait, shared_.CompletionType());
+  return wait == 0 ? SDL_PollEvent(nullptr) != 0
+                   : SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
+}
+
 int SaverHost::RunMessageLoop() {
   SDL_Event event;
   while (!quit_) {
-    // Sleep until an event arrives or the next frame is due, never spinning on the clock.
-    const std::uint32_t wait = MsUntilNextFrame(TickCount());
-    const bool got = wait == 0 ? SDL_PollEvent(&event) != 0
-                               : SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
-    if (got) {
-      Dispatch(event);
+    // Sleep until an event arrives or the next frame is due, never spinning on the clock; SDL
+    // reads the connection only when something came.
+    if (AwaitEvents(MsUntilNextFrame(TickCount()))) {
       while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
     }
     CloseIfWindowGone();

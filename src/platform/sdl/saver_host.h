@@ -1,6 +1,7 @@
 // The saver on SDL2: one borderless top-most window over the primary screen, SDL events turned into
-// the shell's messages, the playfield presented from the software screen once per frame. Where the
-// window surface's layout allows, the screen draws straight into its pixels.
+// the shell's messages, the playfield presented from the software screen once per frame. On X the
+// screen draws straight into a shared image of the window's own; elsewhere, or where the server
+// refuses shared memory, into the window surface's pixels where their layout allows.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include "gdi/gdi.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/single_instance.h"
+#include "platform/sdl/x11_shared.h"
+#include "platform/sdl/x11_wait.h"
 #include "shell/host.h"
 
 namespace sdlhost {
@@ -46,15 +49,20 @@ class SaverHost final : public shell::Host {
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   void PresentWhole();
   void Present(const SDL_Rect* area);
+  bool PresentShared(const SDL_Rect* area);
   void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void StopDrawingInPlace(bool keepContents);
+  bool AwaitEvents(std::uint32_t wait);
 
   InstanceClaim claim_;
   EventMapper events_;
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   gdi::Window screen_ = nullptr;
-  std::uint32_t* inPlace_ = nullptr;  // the window surface's pixels, when the screen draws into them
+  std::uint32_t* inPlace_ = nullptr;  // the pixels the screen draws into, when not its own
+  SharedPresenter shared_;
+  bool sharedRefused_ = false;  // no shared image to be had: the window surface it is
+  InputWait input_;
   int x_ = 0;
   int y_ = 0;
   int width_ = 0;

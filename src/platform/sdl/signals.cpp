@@ -1,13 +1,18 @@
 #include "platform/sdl/signals.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <thread>
 
 namespace sdlhost {
 namespace {
+
+int WakeRead = -1;
+int WakeWrite = -1;
 
 sigset_t CloseSignals() {
   sigset_t set;
@@ -23,6 +28,11 @@ void TakeSignals(sigset_t set) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    // After the push, so that a wait woken by this finds the event queued.
+    if (WakeWrite >= 0) {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t written = write(WakeWrite, &byte, 1);
+    }
   }
 }
 
@@ -34,8 +44,15 @@ void RouteCloseSignals() {
   routed = true;
   const sigset_t set = CloseSignals();
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+    WakeRead = ends[0];
+    WakeWrite = ends[1];
+  }
   // Never joined: the thread waits for as long as the process lives.
   std::thread(TakeSignals, set).detach();
 }
+
+int CloseSignalFd() { return WakeRead; }
 
 }  // namespace sdlhost
