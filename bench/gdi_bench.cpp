@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -264,5 +266,77 @@ void BM_GdiTurningPopupText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GdiTurningPopupText)->Arg(21)->Arg(219)->Apply(Median);
+
+// A font of the game's fixed-pitch face, as the HUD and the popups create them.
+gdi::Obj Gothic(int height, int width, int escapement = 0) {
+  return gdi::CreateFont(height, width, escapement, 0, gdi::FwMedium, false, false, false,
+                         gdi::ShiftJisCharset, gdi::OutTtPrecis, gdi::ClipTtAlways, gdi::ProofQuality,
+                         gdi::FixedPitch | gdi::FfModern, "MSGOTHIC");
+}
+
+void Say(gdi::Dc dc, int x, int y, const char* text) {
+  gdi::TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+// One frame's worth of the HUD's and the score panel's text, fonts made and dropped as every frame
+// does: the gauges' numbers and the chain timer change from frame to frame, the rest stays.
+void BM_GdiHudText(benchmark::State& state) {
+  Surfaces s;
+  gdi::SetBkMode(s.back, gdi::Transparent);
+  int frame = 0;
+  char text[40];
+  for (auto _ : state) {
+    gdi::Obj small = Gothic(8, 6);
+    gdi::Obj old = gdi::SelectObject(s.back, small);
+    gdi::SetTextColor(s.back, gdi::Rgb(255, 255, 255));
+    std::snprintf(text, sizeof text, "%d", 100 - frame % 7);
+    Say(s.back, 190, 4, text);
+    Say(s.back, 140, 4, "LIFE:");
+    Say(s.back, 270, 4, "/100");
+    std::snprintf(text, sizeof text, "%d", frame % 100);
+    Say(s.back, 150 + frame % 100, 18, text);
+    Say(s.back, 140, 18, "SHOT:");
+    Say(s.back, 270, 18, "/100");
+    gdi::Obj chain = Gothic(12, 10);
+    gdi::SelectObject(s.back, chain);
+    std::snprintf(text, sizeof text, "NDB: x%d / %2d", 3, frame % 51);
+    Say(s.back, 0, 34, text);
+    gdi::Obj panel = Gothic(20, 14);
+    gdi::SelectObject(s.back, panel);
+    gdi::SetTextColor(s.back, gdi::Rgb(150, 150, 150));
+    Say(s.back, 12, 8, "00012345");
+    gdi::SetTextColor(s.back, gdi::Rgb(255, 255, 255));
+    Say(s.back, 8, 4, "00012345");
+    gdi::SelectObject(s.back, old);
+    gdi::DeleteObject(small);
+    gdi::DeleteObject(chain);
+    gdi::DeleteObject(panel);
+    ++frame;
+  }
+}
+BENCHMARK(BM_GdiHudText)->Apply(Median);
+
+// Score popups as the game draws them: each shrinks by a pixel and turns by five degrees a frame,
+// so popups of the same score go through the same steps. The range is the score's starting
+// height less 20 (0 for small scores, 200 for the largest); one iteration is one popup's life.
+void BM_GdiScorePopupLife(benchmark::State& state) {
+  Surfaces s;
+  gdi::SetBkMode(s.back, gdi::Transparent);
+  gdi::SetTextColor(s.back, gdi::Rgb(255, 255, 255));
+  const int d = static_cast<int>(state.range(0)) * 100;
+  char text[16];
+  std::snprintf(text, sizeof text, "%dx3", d);
+  for (auto _ : state) {
+    for (int step = 1; (d + 2001 - 100 * step) / 100 > 1; ++step) {
+      const int height = (d + 2001 - 100 * step) / 100, width = std::max(1, (d + 1801 - 100 * step) / 100);
+      gdi::Obj font = Gothic(height, width, 50 * step);
+      gdi::Obj old = gdi::SelectObject(s.back, font);
+      Say(s.back, 200, 300 + width, text);
+      gdi::SelectObject(s.back, old);
+      gdi::DeleteObject(font);
+    }
+  }
+}
+BENCHMARK(BM_GdiScorePopupLife)->Arg(0)->Arg(10)->Arg(200)->Apply(Median);
 
 }  // namespace

@@ -291,14 +291,79 @@ TEST_F(TextTest, WithoutAFaceTextIsSkippedQuietly) {
   EXPECT_EQ(c.Count(), 0);
 }
 
-// Unturned runs are laid out once and kept. Drawn again from there, anywhere, in any colour, in
-// either background mode and over anything, they must give exactly the pixels of a fresh layout.
+// White over black gives each pixel's coverage c in all three channels; the same text in any
+// colour t over any background d must then give (t * c + d * (255 - c) + 127) / 255 per channel,
+// d itself where c is 0. Wide and narrow rows, turned and not, so that every width of stretch the
+// blend handles is seen over black and over a background that differs at every pixel.
+TEST_F(TextTest, EdgesMixTextAndBackgroundByCoverageRoundedToNearest) {
+  struct Case {
+    const char* name;
+    Style style;
+    std::string text;
+  };
+  Style big;
+  big.height = 60;
+  big.width = 50;
+  Style turned = big;
+  turned.escapement = 350;
+  Style hud;
+  hud.height = 8;
+  hud.width = 6;
+  const Case cases[] = {
+      {"large", big, "20@x8"}, {"turned", turned, "W3"}, {"small", hud, "LIFE: 97"},
+      {"italic", Style{20, 14, 0, true}, "NDB: x3"}};
+  const gdi::ColorRef colors[] = {gdi::Rgb(255, 255, 255), gdi::Rgb(0, 200, 100), gdi::Rgb(255, 40, 7)};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas coverage(200, 120);
+    gdi::SetBkMode(coverage.dc(), gdi::Transparent);
+    Text(coverage.dc(), k.style, 10, 30, k.text);
+    int partial = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const std::uint32_t p = coverage.at(x, y);
+        ASSERT_TRUE(p == (p & 255) * 0x010101u) << x << "," << y;
+        partial += p != 0 && p != 0xFFFFFFu;
+      }
+    EXPECT_GT(partial, 10);
+    // Patches of black among colours that change at every pixel: text over black takes its own way.
+    auto under = [](int x, int y) {
+      return (x / 13 + y / 7) % 3 == 0 ? 0u : Px(x * 5 % 256, (y * 9 + x) % 256, (x * y + 1) % 256);
+    };
+    for (gdi::ColorRef color : colors) {
+      SCOPED_TRACE(color);
+      Canvas c(200, 120);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) c.set(x, y, under(x, y));
+      gdi::SetBkMode(c.dc(), gdi::Transparent);
+      Text(c.dc(), k.style, 10, 30, k.text, color);
+      const std::uint32_t t = Px(color & 255, (color >> 8) & 255, (color >> 16) & 255);
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+          const std::uint32_t cov = coverage.at(x, y) & 255;
+          const std::uint32_t d = under(x, y);
+          std::uint32_t want = 0;
+          for (int shift : {0, 8, 16}) {
+            const std::uint32_t tc = (t >> shift) & 255, dc = (d >> shift) & 255;
+            want |= (tc * cov + dc * (255 - cov) + 127) / 255 << shift;
+          }
+          wrong += c.at(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// Runs are laid out once and kept, turned ones too. Drawn again from there, anywhere, in any colour,
+// in either background mode and over anything, they must give exactly the pixels of a fresh layout.
 TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
   struct Case {
     const char* name;
     Style style;
     std::string text;
     bool opaque;
+    int shiftX = 0, shiftY = 0;
   };
   Style variable;
   variable.pitch = gdi::VariablePitch | gdi::FfRoman;
@@ -310,12 +375,22 @@ TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
   Style hud;
   hud.height = 8;
   hud.width = 6;
+  // Score popups: turned by an eighth, by an awkward angle whose places fall near half pixels, and
+  // nearly upside down and large. Turned runs are drawn about the middle, where all of them show.
+  const Style popup{21, 19, 450}, awkward{13, 11, 1234}, large{44, 40, 1850};
   const Case cases[] = {
+      {"turned", popup, "230", false, 110, 60},
+      {"turned, odd angle", awkward, "1200x3", false, 110, 60},
+      {"turned, opaque", awkward, "40", true, 110, 60},
+      {"turned, large", large, "20000x3", false, 110, 60},
       {"fixed pitch", Style{}, "SHOT: 17", false},
       {"variable pitch", variable, "Wavy iljW", false},
       {"italic", italic, "NDB: x3 / 41", false},
       {"small, opaque", hud, "/100", true},
       {"double-byte", Style{}, "\x83\x5A\x83\x8D 9", false},
+      // The face's box for characters it lacks fills the cell: neighbouring boxes share edge
+      // pixels, which must still be blended once for each.
+      {"overlapping glyphs", Style{}, std::string("A\0\0B", 4), false},
   };
   struct Place {
     int x, y;
@@ -336,18 +411,18 @@ TEST_F(TextTest, AKeptRunDrawsTheSamePixelsAsAFreshLayout) {
       auto draw = [&](Canvas& c) {
         paint(c);
         gdi::SetBkMode(c.dc(), k.opaque ? 2 : gdi::Transparent);
-        Text(c.dc(), k.style, p.x, p.y, k.text, p.color);
+        Text(c.dc(), k.style, p.x + k.shiftX, p.y + k.shiftY, k.text, p.color);
       };
-      Canvas fresh(160, 50), kept(160, 50);
+      Canvas fresh(240, 120), kept(240, 120);
       gdi::SetTextRunsKept(false);
       draw(fresh);
       gdi::SetTextRunsKept(true);
       draw(kept);  // the first place lays the run out and keeps it, the others draw it from there
-      Canvas plain(160, 50);
+      Canvas plain(240, 120);
       paint(plain);
       int differing = 0, drawn = 0;
-      for (int y = 0; y < 50; ++y) {
-        for (int x = 0; x < 160; ++x) {
+      for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 240; ++x) {
           differing += kept.at(x, y) != fresh.at(x, y);
           drawn += fresh.at(x, y) != plain.at(x, y);
         }
