@@ -9,19 +9,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../find-renderer.sh"
-
-shoot() { # screen crop prefix
-  "$render" --screen "$1" --frames 40000 --start-tick 5000 --trace "$tmp/trace" >/dev/null
-  python3 "$here/pick.py" "$3" <"$tmp/trace" >"$tmp/picks"
-  frames=$(cut -d' ' -f1 "$tmp/picks" | sort -n | paste -sd, -)
-  rm -rf "$tmp/png"
-  "$render" --screen "$1" --frames "${frames##*,}" --start-tick 5000 --png "$tmp/png" \
-    --png-frames "$frames" >/dev/null
-  while read -r frame name; do
-    convert "$(printf '%s/png/frame-%06d.png' "$tmp" "$frame")" -crop "$2" +repage -strip \
-      "$here/$name"
-  done <"$tmp/picks"
-}
+. "$here/../shoot-picked.sh"
 
 shoot 1024x768 400x600+312+84 1024x768-
 shoot 640x480 400x480+120+0 640x480-

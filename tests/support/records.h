@@ -21,27 +21,29 @@ inline Actor& Place(int slot, ActorBehavior behavior, int x = 0, int y = 0) {
   return a;
 }
 
-// A player record that enemies find by its behaviour but that the test never runs.
-inline Actor& PlacePlayer(int x, int y, int half = 6) {
-  Actor* a = SpawnActor(PlayerAngel);
+// A spawned record at (x, y) with a square box half `half` wide each way.
+inline Actor& SpawnBox(ActorBehavior behavior, int x, int y, int half) {
+  Actor* a = SpawnActor(behavior);
   a->x = x;
   a->y = y;
   a->halfWidth = half;
   a->halfHeight = half;
-  a->status = Initialized;
   return *a;
+}
+
+// A player record that enemies find by its behaviour but that the test never runs.
+inline Actor& PlacePlayer(int x, int y, int half = 6) {
+  Actor& a = SpawnBox(PlayerAngel, x, y, half);
+  a.status = Initialized;
+  return a;
 }
 
 // A player shot as the shot contract sees it; it is never run.
 inline Actor& PlaceShot(int x, int y, int tag = 20, int half = 4) {
-  Actor* a = SpawnActor(IdleBehavior);
-  a->x = x;
-  a->y = y;
-  a->halfWidth = half;
-  a->halfHeight = half;
-  a->attrs = PlayerShot;
-  a->tag = static_cast<std::int8_t>(tag);
-  return *a;
+  Actor& a = SpawnBox(IdleBehavior, x, y, half);
+  a.attrs = PlayerShot;
+  a.tag = static_cast<std::int8_t>(tag);
+  return a;
 }
 
 inline int CountActors(ActorBehavior behavior) {

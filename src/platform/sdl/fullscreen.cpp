@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/sdl/x11_window.h"
+
 namespace sdlhost {
 namespace {
 
@@ -29,11 +31,10 @@ std::vector<Atom> StateAtoms(Display* display, Window window, Atom state) {
 }
 
 void AddFullScreenState(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  const Window xwindow = info.info.x11.window;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return;
+  Display* display = info.display;
+  const Window xwindow = info.window;
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
   const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
   std::vector<Atom> atoms = StateAtoms(display, xwindow, state);

@@ -1,6 +1,7 @@
 #include "platform/sdl/x11_present.h"
 
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -71,12 +72,11 @@ std::unique_ptr<Palette> MakePalette(Display* display, Colormap map) {
 }
 
 Target* MakeTarget(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return nullptr;
   auto t = std::make_unique<Target>();
-  t->display = info.info.x11.display;
-  t->window = info.info.x11.window;
+  t->display = info.display;
+  t->window = info.window;
   XWindowAttributes attributes;
   if (XGetWindowAttributes(t->display, t->window, &attributes) == 0) return nullptr;
   t->visual = attributes.visual;
@@ -194,12 +194,10 @@ bool ClearThroughX(SDL_Window* window) {
 namespace sdlhost {
 
 void UnmapNow(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return;
-  XUnmapWindow(info.info.x11.display, info.info.x11.window);
-  XSync(info.info.x11.display, False);
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return;
+  XUnmapWindow(info.display, info.window);
+  XSync(info.display, False);
 }
 
 }  // namespace sdlhost
@@ -207,11 +205,9 @@ void UnmapNow(SDL_Window* window) {
 namespace sdlhost {
 
 unsigned long XWindowId(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return 0;
-  return info.info.x11.window;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return 0;
+  return info.window;
 }
 
 namespace {
@@ -252,20 +248,18 @@ void WatchDestruction() {
 namespace sdlhost {
 
 void FollowScreenSize(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return;
-  Display* display = info.info.x11.display;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return;
+  Display* display = info.display;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return;
+  if (XGetWindowAttributes(display, info.window, &attributes) == 0) return;
   const Window root = attributes.root;
   XWindowAttributes rootAttributes;
   if (XGetWindowAttributes(display, root, &rootAttributes) == 0) return;
   // Added to whatever SDL asked of the root window on this connection.
   XSelectInput(display, root, rootAttributes.your_event_mask | StructureNotifyMask);
   FollowDisplay = display;
-  FollowWindow = info.info.x11.window;
+  FollowWindow = info.window;
   FollowRoot = root;
   WatchDestruction();
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/sdl/x11_window.h"
+
 namespace sdlhost {
 namespace {
 
@@ -27,13 +29,11 @@ bool ScreenImage(const XImage& image, int width) {
 
 bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   if (IsOpen()) return true;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
-  Display* display = info.info.x11.display;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return false;
+  Display* display = info.display;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return false;
+  if (XGetWindowAttributes(display, info.window, &attributes) == 0) return false;
   if (!ScreenVisual(*attributes.visual, attributes.depth) || !x11shm::Offered(display))
     return false;
   if (!x11shm::Make(display, attributes.visual, attributes.depth, width, height, &shared_))
@@ -43,7 +43,7 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
     return false;
   }
   display_ = display;
-  window_ = info.info.x11.window;
+  window_ = info.window;
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   completionType_ = XShmGetEventBase(display_) + ShmCompletion;
   reading_ = false;

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "platform/sdl/signals.h"
+#include "platform/sdl/x11_window.h"
 
 namespace sdlhost {
 namespace {
@@ -24,11 +25,9 @@ void DrainWakeups(int fd) {
 }  // namespace
 
 bool InputWait::Open(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return false;
-  display_ = info.info.x11.display;
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return false;
+  display_ = info.display;
   return true;
 }
 
