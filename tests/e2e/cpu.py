@@ -7,7 +7,8 @@ not a test: the figure depends on the machine and on what else it is doing.
 
 With --against, every run starts all the savers at once, each under an Xvfb of its own, and
 measures them over the same seconds, so that what else the machine does weighs on all of them
-alike. A whole cycle of the game's five rounds takes about 205 seconds.
+alike. A whole cycle of the game's five rounds takes about 205 seconds. build/bin/
+vexillantine-present-floor, measured the same way, is the saver's frame loop with nothing drawn.
 """
 
 import argparse
