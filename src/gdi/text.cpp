@@ -604,6 +604,19 @@ bool keepRuns = true;
 // Counts calls that use runs and glyphs, for trimming the least recently used.
 std::uint64_t useClock = 0;
 
+// Drops the entries of a cache used less recently than its median entry; lastUse(entry) reads an
+// entry's last use.
+template <typename Map, typename LastUse>
+void DropOlderHalf(Map& cache, LastUse lastUse) {
+  std::vector<std::uint64_t> uses;
+  uses.reserve(cache.size());
+  for (const auto& entry : cache) uses.push_back(lastUse(entry));
+  auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+  std::nth_element(uses.begin(), middle, uses.end());
+  const std::uint64_t keepFrom = *middle;
+  std::erase_if(cache, [&](const auto& entry) { return lastUse(entry) < keepFrom; });
+}
+
 // Runs by hash (a run whose key and text differ from another's with the same hash replaces it),
 // with a small direct-mapped front that most calls of a frame find theirs in. Bounded: popups
 // come in ever new sizes; the least recently drawn half goes when it is full.
@@ -635,13 +648,7 @@ struct RunCache {
   }
   void Add(std::unique_ptr<Run> run) {
     if (byHash.size() >= Cap) {
-      std::vector<std::uint64_t> uses;
-      uses.reserve(byHash.size());
-      for (const auto& [h, r] : byHash) uses.push_back(r->lastUse);
-      auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
-      std::nth_element(uses.begin(), middle, uses.end());
-      const std::uint64_t keepFrom = *middle;
-      std::erase_if(byHash, [&](const auto& entry) { return entry.second->lastUse < keepFrom; });
+      DropOlderHalf(byHash, [](const auto& entry) { return entry.second->lastUse; });
       front.fill(nullptr);
     }
     run->lastUse = ++useClock;
@@ -670,13 +677,7 @@ void TrimGlyphs(Engine& e, std::size_t coming) {
   for (const auto& [h, r] : runs.byHash)
     for (const PlacedGlyph& pl : r->glyphs) pl.glyph->lastUse = std::max(pl.glyph->lastUse, r->lastUse);
   runs.Clear();
-  std::vector<std::uint64_t> uses;
-  uses.reserve(e.glyphs.size());
-  for (const auto& [k, g] : e.glyphs) uses.push_back(g.lastUse);
-  auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
-  std::nth_element(uses.begin(), middle, uses.end());
-  const std::uint64_t keepFrom = *middle;
-  std::erase_if(e.glyphs, [&](const auto& entry) { return entry.second.lastUse < keepFrom; });
+  DropOlderHalf(e.glyphs, [](const auto& entry) { return entry.second.lastUse; });
   if (e.glyphs.size() + coming > 4096) e.glyphs.clear();
 }
 
