@@ -12,6 +12,7 @@
 #include "fake_host.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
+#include "gdi/software.h"
 #include "game/game.h"
 
 namespace {
@@ -302,6 +303,66 @@ TEST_F(SaverTest, PaintPacesAcrossTheTickCountsWrap) {
   SendAt(0x00000006u, WmPaint);  // 17 ms later
   EXPECT_EQ(host_.presented, 1);
   EXPECT_EQ(LastFrameTick, 6u);
+}
+
+// The Linux host draws the frame after each one at once, with the tick at which it falls due, and
+// shows it at that tick; meanwhile the game gets input but no paint. That is only sound if such a
+// frame is the very frame a paint at that tick draws, whatever came in between.
+class FrameAhead : public SaverTest {
+ protected:
+  // The screen after each of `frames` frames 17 ms apart, each followed by a pointer move that
+  // ends nothing and, in the ordinary order, by a paint that is not yet due.
+  std::vector<std::uint64_t> Frames(int frames, bool ahead) {
+    StartProgram(1024, 768, StartTick);
+    ResetSaverState();
+    host_ = FakeHost{};
+    host_.now = StartTick;
+    StartSaver();
+    std::vector<std::uint64_t> shown;
+    auto paint = [&](std::uint32_t tick) {
+      const int before = host_.presented;
+      SendAt(tick, WmPaint);
+      EXPECT_EQ(host_.presented, before + 1) << "no frame at " << tick;
+      shown.push_back(ScreenHash());
+    };
+    auto between = [&](std::uint32_t tick, bool paintNotDue) {
+      SendAt(tick + 5, WmMouseMove, 0, MakePointParam(3, 4));
+      if (paintNotDue) SendAt(tick + 9, WmPaint);
+    };
+    for (int k = 1; k <= frames; ++k) {
+      const std::uint32_t tick = StartTick + 17u * static_cast<std::uint32_t>(k);
+      if (!ahead) {
+        paint(tick);
+        between(tick, true);
+      } else if (k % 2 == 1) {
+        paint(tick);
+        paint(tick + 17);  // drawn ahead, before what comes in between
+        between(tick, false);
+        between(tick + 17, false);
+      }
+    }
+    EXPECT_TRUE(host_.quits.empty());
+    StopGame();
+    return shown;
+  }
+
+  std::uint64_t ScreenHash() const {
+    const std::uint32_t* px = gdi::ScreenPixels(screen_);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < 1024 * 768; ++i) h = (h ^ px[i]) * 1099511628211ull;
+    return h;
+  }
+};
+
+TEST_F(FrameAhead, AFrameDrawnAheadForItsTickIsTheFrameDrawnAtIt) {
+  constexpr int Count = 240;  // past the opening banners, into the first wave
+  const std::vector<std::uint64_t> ordinary = Frames(Count, false);
+  const std::vector<std::uint64_t> ahead = Frames(Count, true);
+  ASSERT_EQ(ordinary.size(), static_cast<std::size_t>(Count));
+  ASSERT_EQ(ahead.size(), ordinary.size());
+  for (int k = 0; k < Count; ++k) ASSERT_EQ(ahead[k], ordinary[k]) << "frame " << k + 1;
+  // Frames that change, so that a match says something.
+  EXPECT_NE(ordinary.front(), ordinary.back());
 }
 
 TEST(Pacing, WaitsUntilTheNextFrameIsDue) {

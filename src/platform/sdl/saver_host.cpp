@@ -54,7 +54,9 @@ SaverHost::~SaverHost() {
   if (videoUp_) SDL_Quit();
 }
 
-std::uint32_t SaverHost::TickCount() { return sdlhost::TickCount(); }
+std::uint32_t SaverHost::TickCount() {
+  return drawingAhead_ ? aheadTick_ : sdlhost::TickCount();
+}
 
 void SaverHost::HideCursor() {
   if (InitVideo()) SDL_ShowCursor(SDL_DISABLE);
@@ -79,6 +81,11 @@ shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell
 }
 
 void SaverHost::PresentFrame() {
+  if (drawingAhead_) {
+    aheadWaiting_ = true;  // put when its tick comes
+    return;
+  }
+  ++framesShown_;
   // The first two frames blacken the whole screen; from then on only the playfield changes.
   if (wholeFrames_ < 2) {
     ++wholeFrames_;
@@ -264,18 +271,46 @@ bool SaverHost::AwaitEvents(std::uint32_t wait) {
                    : SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
 }
 
+// A frame drawn straight after another finds its memory close and costs a fraction of one drawn
+// after a sleep. The game's frame is decided by its state and the tick its paint reads, so the
+// next frame, painted now with the tick at which it falls due, is the frame a paint at that tick
+// would draw; in between, nothing that reaches the game changes that state (input only ends it).
+void SaverHost::DrawNextFrameAhead() {
+  // Only where it can wait unseen: in the shared image, the screen blackened whole already.
+  if (quit_ || !shared_.IsOpen() || inPlace_ != shared_.Pixels() || wholeFrames_ < 2) return;
+  const std::uint32_t now = TickCount();
+  const std::uint32_t wait = MsUntilNextFrame(now);
+  if (wait == 0) return;  // due already: the loop paints it as usual
+  aheadTick_ = now + wait;
+  drawingAhead_ = true;
+  Send(shell::WmPaint);
+  drawingAhead_ = false;
+}
+
 int SaverHost::RunMessageLoop() {
   SDL_Event event;
   while (!quit_) {
     // Sleep until an event arrives or the next frame is due, never spinning on the clock; SDL
     // reads the connection only when something came.
-    if (AwaitEvents(MsUntilNextFrame(TickCount()))) {
+    const std::uint32_t now = TickCount();
+    if (AwaitEvents(aheadWaiting_ ? MsUntil(aheadTick_, now) : MsUntilNextFrame(now))) {
       while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
     }
     CloseIfWindowGone();
     if (quit_) break;
+    if (aheadWaiting_) {
+      // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
+      // the clock, which a paint would take for a frame long overdue.
+      if (MsUntil(aheadTick_, TickCount()) == 0) {
+        aheadWaiting_ = false;
+        PresentFrame();
+      }
+      continue;
+    }
     // Every message leaves the window invalid; the paint decides whether a frame is due.
+    const int shown = framesShown_;
     Send(shell::WmPaint);
+    if (framesShown_ != shown) DrawNextFrameAhead();
   }
   return exitCode_;
 }

@@ -53,6 +53,7 @@ class SaverHost final : public shell::Host {
   void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void StopDrawingInPlace(bool keepContents);
   bool AwaitEvents(std::uint32_t wait);
+  void DrawNextFrameAhead();
 
   InstanceClaim claim_;
   EventMapper events_;
@@ -70,6 +71,12 @@ class SaverHost final : public shell::Host {
   int shownWidth_ = 0;  // the window's size at the last present
   int shownHeight_ = 0;
   int wholeFrames_ = 0;
+  int framesShown_ = 0;
+  // The frame after each one the clock brings is drawn at once, for its own tick, and waits in the
+  // shared image until that tick comes (RunMessageLoop).
+  bool drawingAhead_ = false;
+  bool aheadWaiting_ = false;
+  std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
