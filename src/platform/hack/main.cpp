@@ -93,9 +93,18 @@ class Session {
   const hack::Layout& Layout() const { return layout_; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
 
+  // Where the window's image holds the screen's own pixels, the game draws straight into it and
+  // no frame is copied. The image must outlive the session: a resize makes a new session.
+  void DrawInto(const hack::Image& image) {
+    inPlace_ = Ok() && hack::SharesPixels(layout_, image) &&
+               gdi::UseScreenMemory(screen_, reinterpret_cast<std::uint32_t*>(image.data));
+  }
+  bool InPlace() const { return inPlace_; }
+
  private:
   hack::Layout layout_;
   gdi::Window screen_ = nullptr;
+  bool inPlace_ = false;
 };
 
 int Run(const hack::Options& options, int wakeRead) {
@@ -105,6 +114,7 @@ int Run(const hack::Options& options, int wakeRead) {
     return 1;
   }
   auto session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
+  session->DrawInto(target.Pixels());
   std::unique_ptr<hack::FpsOverlay> overlay;
   hack::FpsMeter meter;
   const std::vector<std::uint32_t>* overlayPixels = nullptr;
@@ -138,6 +148,7 @@ int Run(const hack::Options& options, int wakeRead) {
     if (events.resized) {
       session.reset();
       session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
+      session->DrawInto(target.Pixels());
       whole = true;
       if (!session->Ok()) continue;
     }
@@ -155,10 +166,14 @@ int Run(const hack::Options& options, int wakeRead) {
     const hack::Layout& layout = session->Layout();
     gdi::Rect changed;
     if (whole) {
-      hack::ClearImage(image);
-      hack::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
-                       image);
+      if (!session->InPlace()) {
+        hack::ClearImage(image);
+        hack::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
+                         image);
+      }
       changed = {0, 0, image.width, image.height};
+    } else if (session->InPlace()) {
+      changed = GamePlayfield();
     } else {
       changed = hack::CopyScaled(session->Pixels(), layout, GamePlayfield(), image);
     }

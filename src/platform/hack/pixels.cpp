@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace hack {
@@ -67,6 +68,13 @@ bool Supported(const PixelFormat& f) {
          (f.redMask | f.greenMask | f.blueMask) <= limit &&
          (f.redMask & f.greenMask) == 0 && (f.redMask & f.blueMask) == 0 &&
          (f.greenMask & f.blueMask) == 0;
+}
+
+bool SharesPixels(const Layout& l, const Image& image) {
+  return image.data != nullptr && l.zoom == 1 && l.left == 0 && l.top == 0 &&
+         l.gameWidth == image.width && l.gameHeight == image.height && Native(image.format) &&
+         image.stride == image.width * 4 &&
+         reinterpret_cast<std::uintptr_t>(image.data) % alignof(std::uint32_t) == 0;
 }
 
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,

@@ -41,6 +41,10 @@ struct Image {
   PixelFormat format;
 };
 
+// Whether the game's screen can be the image itself and draw straight into it: no zoom, the same
+// size, and the screen's own pixels (0x00RRGGBB, rows packed).
+bool SharesPixels(const Layout& layout, const Image& image);
+
 // Copies the game screen's area (pixels 0x00RRGGBB, gameWidth a row) into the image, each pixel
 // as a zoom x zoom block, and returns the rectangle of the image it covered (clipped to both).
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,

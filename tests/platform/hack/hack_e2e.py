@@ -258,6 +258,20 @@ def case_resized_window(server, hack, shots):
     expect_stop(h)
 
 
+def case_exposed_window(server, hack, shots):
+    # A window laid over part of the hack's and taken away leaves that part to be drawn again:
+    # the white the server fills it with must not stay.
+    w = server.xlib.window(0, 0, 640, 700)
+    h = Hack(server, hack, "--window-id", str(w))
+    expect_game(server, (0, 0, 640, 700), playfield(640, 700), h)
+    cover = server.xlib.window(0, 0, 300, 700)
+    time.sleep(0.3)
+    server.xlib.destroy(cover)
+    time.sleep(0.5)
+    expect_game(server, (0, 0, 640, 700), playfield(640, 700), h)
+    expect_stop(h)
+
+
 def case_root_window(server, hack, shots):
     h = Hack(server, hack, "--root")
     expect_game(server, (0, 0, 1024, 768), (312, 84, 712, 684), h, "root-1024x768", shots)

@@ -147,6 +147,31 @@ TEST(HackPixels, OtherPixelLayouts) {
   }
 }
 
+TEST(HackPixels, TheScreenDrawsIntoTheImageOnlyWhenTheirPixelsAgree) {
+  struct Case {
+    const char* what;
+    Layout layout;
+    PixelFormat format;
+    int padding;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"same size, no zoom, screen pixels", hack::LayoutFor(64, 48, 1), PixelFormat{}, 0, true},
+      {"zoomed", hack::LayoutFor(64, 48, 2), PixelFormat{}, 0, false},
+      {"rows padded", hack::LayoutFor(64, 48, 1), PixelFormat{}, 8, false},
+      {"16-bit", hack::LayoutFor(64, 48, 1), PixelFormat{2, 0xF800, 0x07E0, 0x001F}, 0, false},
+      {"channels swapped", hack::LayoutFor(64, 48, 1), PixelFormat{4, 0xFF, 0xFF00, 0xFF0000}, 0,
+       false},
+      {"game smaller than the window", Layout{1, 63, 48, 0, 0}, PixelFormat{}, 0, false},
+      {"game off the origin", Layout{1, 64, 48, 1, 0}, PixelFormat{}, 0, false},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(64, 48, c.format, c.padding);
+    EXPECT_EQ(hack::SharesPixels(c.layout, canvas.image), c.shared) << c.what;
+  }
+  EXPECT_FALSE(hack::SharesPixels(hack::LayoutFor(64, 48, 1), Image{})) << "no image";
+}
+
 TEST(HackPixels, SupportedLayouts) {
   EXPECT_TRUE(hack::Supported(PixelFormat{}));
   EXPECT_FALSE(hack::Supported(PixelFormat{3, 0xFF0000, 0xFF00, 0xFF}));     // packed 24-bit
