@@ -40,3 +40,8 @@ constexpr bool FrameDue(std::uint32_t now, std::uint32_t last) { return now - la
 constexpr std::uint32_t MsUntilFrameDue(std::uint32_t now, std::uint32_t last) {
   return FrameDue(now, last) ? 0u : 17u - (now - last);
 }
+// Milliseconds from now until tick on the same wrapping clock; 0 once it has come. For a host
+// that holds a frame drawn ahead for its tick.
+constexpr std::uint32_t MsUntil(std::uint32_t tick, std::uint32_t now) {
+  return static_cast<std::int32_t>(tick - now) > 0 ? tick - now : 0u;
+}

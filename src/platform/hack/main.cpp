@@ -124,6 +124,13 @@ int Run(const hack::Options& options, int wakeRead) {
     meter.Update(TickCount(), hack::ProcessCpuMs());
   }
   bool whole = true;
+  // After each frame the clock brings, the next one is drawn at once, for the tick at which it
+  // falls due, and shown when that tick comes: a frame drawn straight after another finds its
+  // memory close at hand. It is the frame a paint at that tick would draw, since the game's frame
+  // depends only on its state and the tick. Meanwhile the game gets no paint, which would take the
+  // future tick for a frame long overdue; an exposure shows the waiting frame early.
+  bool ahead = false;
+  std::uint32_t aheadTick = 0;
 
   while (StopRequested == 0) {
     if (!session->Ok()) {
@@ -133,7 +140,10 @@ int Run(const hack::Options& options, int wakeRead) {
     }
     // Xlib may already hold events that came in with a reply: never sleep on those.
     const bool queued = target.FlushAndCheckQueue();
-    const int wait = whole || queued ? 0 : static_cast<int>(MsUntilNextFrame(TickCount()));
+    const std::uint32_t before = TickCount();
+    const int wait = whole || queued ? 0
+                     : ahead        ? static_cast<int>(MsUntil(aheadTick, before))
+                                    : static_cast<int>(MsUntilNextFrame(before));
     pollfd fds[2] = {{target.Fd(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
     poll(fds, 2, wait);
     if (StopRequested != 0) break;
@@ -150,12 +160,20 @@ int Run(const hack::Options& options, int wakeRead) {
       session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
       session->DrawInto(target.Pixels());
       whole = true;
+      ahead = false;
       if (!session->Ok()) continue;
     }
     if (events.exposed) whole = true;
 
     const std::uint32_t now = TickCount();
-    const bool frame = PaintGame(now);
+    bool frame = false;
+    bool drawn = false;
+    if (ahead) {
+      frame = MsUntil(aheadTick, now) == 0;
+      ahead = !frame;
+    } else {
+      frame = drawn = PaintGame(now);
+    }
     if (!frame && !whole) continue;
     if (frame) meter.Frame();
     if (overlay && meter.Update(now, hack::ProcessCpuMs())) {
@@ -189,6 +207,15 @@ int Run(const hack::Options& options, int wakeRead) {
       return 1;
     }
     whole = false;
+    if (drawn) {
+      // Into the image itself when drawing in place: the server has read it (Put waits for that).
+      const std::uint32_t t = TickCount();
+      const std::uint32_t due = MsUntilNextFrame(t);
+      if (due != 0 && PaintGame(t + due)) {
+        ahead = true;
+        aheadTick = t + due;
+      }
+    }
   }
   return 0;
 }
