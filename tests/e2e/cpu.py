@@ -3,16 +3,18 @@
 Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds. A measurement,
 not a test: the figure depends on the machine and on what else it is doing.
 
-    cpu.py --saver build/bin/vexillantine [--against OTHER ...] [--seconds 10] [--runs 3]
+    cpu.py --saver build/bin/vexillantine [--against OTHER ...] [--seconds 10] [--runs 3] [--hack]
 
 With --against, every run starts all the savers at once, each under an Xvfb of its own, and
 measures them over the same seconds, so that what else the machine does weighs on all of them
 alike. A whole cycle of the game's five rounds takes about 205 seconds. build/bin/
 vexillantine-present-floor, measured the same way, is the saver's frame loop with nothing drawn.
+With --hack the programs are builds of vexillantine-hack, drawing on the root window.
 """
 
 import argparse
 import os
+import signal
 import statistics
 import sys
 import time
@@ -26,14 +28,21 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def measure(savers, seconds, hz):
+def start_hack(server, path):
+    hack = e2e.Saver(server, path, "--root")
+    e2e.wait_for_frames(server)
+    e2e.check(hack.running(), "the hack ended on its own")
+    return hack
+
+
+def measure(savers, seconds, hz, hack):
     """One run: the figures of all the savers, measured together."""
     servers, started = [], []
     try:
         for path in savers:
             server = e2e.XServer()
             servers.append(server)
-            started.append(e2e.start_saver(server, path))
+            started.append(start_hack(server, path) if hack else e2e.start_saver(server, path))
         time.sleep(1.0)  # past the start-up work
         w0 = time.monotonic()
         t0 = [cpu_ticks(s.process.pid) for s in started]
@@ -41,7 +50,10 @@ def measure(savers, seconds, hz):
         t1 = [cpu_ticks(s.process.pid) for s in started]
         w1 = time.monotonic()
         for server, saver in zip(servers, started):
-            server.xdotool("key", "a")
+            if hack:
+                saver.process.send_signal(signal.SIGTERM)
+            else:
+                server.xdotool("key", "a")
             saver.wait_exit(2)
         return [100.0 * (b - a) / hz / (w1 - w0) for a, b in zip(t0, t1)]
     finally:
@@ -58,12 +70,13 @@ def main():
     parser.add_argument("--against", action="append", default=[])
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--hack", action="store_true", help="measure builds of the hack instead")
     args = parser.parse_args()
     hz = os.sysconf("SC_CLK_TCK")
     savers = [args.saver] + args.against
     figures = [[] for _ in savers]
     for _ in range(args.runs):
-        for i, f in enumerate(measure(savers, args.seconds, hz)):
+        for i, f in enumerate(measure(savers, args.seconds, hz, args.hack)):
             figures[i].append(f)
     for path, fs in zip(savers, figures):
         print(f"CPU use of {path} at 1024 x 768: " + ", ".join(f"{f:.1f} %" for f in fs) +
