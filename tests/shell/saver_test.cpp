@@ -383,4 +383,20 @@ TEST(Pacing, WaitsUntilTheNextFrameIsDue) {
   }
 }
 
+TEST(MsUntil, CountsDownToATickAcrossTheClocksWrap) {
+  struct Case {
+    std::uint32_t tick, now, wait;
+  };
+  const Case cases[] = {
+      {1017, 1000, 17}, {1017, 1016, 1}, {1017, 1017, 0},
+      {1017, 1030, 0},                   // passed: no wait, not four billion milliseconds
+      {5, 0xFFFFFFFBu, 10},              // due just after the wrap
+      {0xFFFFFFFBu, 5, 0},               // passed just before it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tick << " from " << c.now);
+    EXPECT_EQ(MsUntil(c.tick, c.now), c.wait);
+  }
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/clock.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/single_instance.h"
 
@@ -39,22 +38,6 @@ TEST(InstanceName, IsTheWindowClassOnItsDisplay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display != nullptr ? c.display : "(none)");
     EXPECT_EQ(InstanceName("Vexillantine00", c.display), c.name);
-  }
-}
-
-TEST(MsUntil, CountsDownToATickAcrossTheClocksWrap) {
-  struct Case {
-    std::uint32_t tick, now, wait;
-  };
-  const Case cases[] = {
-      {1017, 1000, 17}, {1017, 1016, 1}, {1017, 1017, 0},
-      {1017, 1030, 0},                   // passed: no wait, not four billion milliseconds
-      {5, 0xFFFFFFFBu, 10},              // due just after the wrap
-      {0xFFFFFFFBu, 5, 0},               // passed just before it
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tick << " from " << c.now);
-    EXPECT_EQ(sdlhost::MsUntil(c.tick, c.now), c.wait);
   }
 }
 
