@@ -202,6 +202,9 @@ struct WindowTag {
   ObjTag screen{sw::Kind::Bitmap};
   std::vector<Dc> dcs;  // window DCs handed out and not yet released
   Dc paintDc = nullptr;
+  // Caller memories taken by turns (AlternateScreenMemory): those the screen left, each with its
+  // ink record as the screen left it.
+  std::vector<std::pair<std::uint32_t*, std::vector<std::uint64_t>>> leftMemories;
 };
 
 namespace sw {

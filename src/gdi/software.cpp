@@ -534,6 +534,30 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
     s.memory32 = nullptr;
   }
   if (!keepContents && s.KeepsInk()) s.KeepInk();
+  screen->leftMemories.clear();
+  return true;
+}
+
+bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
+  if (!screen || !pixels || !screen->screen.surface.memory32) return false;
+  sw::Surface& s = screen->screen.surface;
+  if (pixels == s.memory32) return true;
+  auto& left = screen->leftMemories;
+  const bool inked = s.KeepsInk();
+  std::pair<std::uint32_t*, std::vector<std::uint64_t>> leaving{s.memory32, std::move(s.ink)};
+  const auto known = std::find_if(left.begin(), left.end(),
+                                  [&](const auto& m) { return m.first == pixels; });
+  if (known != left.end()) {
+    s.ink = std::move(known->second);
+    left.erase(known);
+  } else {
+    // Unknown contents: black, which is what an empty ink record says.
+    std::memset(pixels, 0, s.PixelCount() * 4);
+    s.ink.clear();
+    if (inked) s.KeepInk();
+  }
+  s.memory32 = pixels;
+  left.push_back(std::move(leaving));
   return true;
 }
 

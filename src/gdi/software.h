@@ -17,6 +17,12 @@ const std::uint32_t* ScreenPixels(Window screen);
 // already gone), when the new memory starts black. The caller keeps the memory valid until it
 // hands over other memory or null, or destroys the screen.
 bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents = true);
+// Caller memories by turns (frames drawn ahead into further images while the first is still
+// shown): the screen draws into pixels from now on, and nothing moves between them. Each memory
+// keeps what the screen drew there: going back to one picks up where the screen left it. Memory
+// the screen has not left since the last UseScreenMemory is blackened first. False for null
+// pixels, or when the screen is on memory of its own.
+bool AlternateScreenMemory(Window screen, std::uint32_t* pixels);
 int ScreenWidth(Window screen);
 int ScreenHeight(Window screen);
 

@@ -73,10 +73,10 @@ bool Make(Display* display, Visual* visual, int depth, int width, int height, Sh
   return true;
 }
 
-void Drop(Display* display, SharedImage* shared) {
+void Drop(Display* display, SharedImage* shared, bool wait) {
   if (shared->image == nullptr) return;
   XShmDetach(display, &shared->segment);
-  XSync(display, False);
+  if (wait) XSync(display, False);
   shmdt(shared->segment.shmaddr);
   shared->image->data = nullptr;
   XDestroyImage(shared->image);

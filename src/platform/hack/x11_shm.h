@@ -24,7 +24,9 @@ bool Offered(Display* display);
 // own error handler).
 bool Make(Display* display, Visual* visual, int depth, int width, int height, SharedImage* out);
 
-// Detaches both sides and frees the image. Waits for the server, which may still be reading it.
-void Drop(Display* display, SharedImage* shared);
+// Detaches both sides and frees the image. Waits for the server, which may still be reading it,
+// unless wait is false: the server then lets go when it is done with the request, or when the
+// connection closes.
+void Drop(Display* display, SharedImage* shared, bool wait = true);
 
 }  // namespace x11shm

@@ -42,8 +42,10 @@ constexpr Uint32 SaverWindowFlags() {
 SaverHost::~SaverHost() {
   // The screen may be drawing into the window's pixels: it goes first.
   if (screen_ != nullptr) gdi::DestroyScreen(screen_);
-  // A round trip, which the server answers with the window gone or not.
-  shared_.Close();
+  // A frame the server still holds back for its tick holds back every later request of the
+  // images' connection: no round trip on it then, and the process's end closes it. Else a round
+  // trip, which the server answers with the window gone or not.
+  shared_.Close(!(shared_.IsOpen() && shared_.Holding()));
   // A window another client destroyed is beyond SDL's teardown, which would wait for its unmap
   // for ever: the process's end releases it and the rest.
   if (SaverWindowGone()) return;
@@ -82,10 +84,18 @@ shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell
 
 void SaverHost::PresentFrame() {
   if (drawingAhead_) {
-    aheadWaiting_ = true;  // put when its tick comes
+    aheadWaiting_ = true;  // no paint until its tick
+    if (drawingImage_ != SharedPresenter::Main) {
+      // Put now, shown by the server when the tick comes.
+      const gdi::Rect r = GamePlayfield();
+      shared_.PutAt({r.left, r.top, r.right - r.left, r.bottom - r.top}, drawingImage_, aheadTick_);
+      aheadSent_ = true;
+      latestImage_ = drawingImage_;
+    }
     return;
   }
   ++framesShown_;
+  latestImage_ = SharedPresenter::Main;
   // The first two frames blacken the whole screen; from then on only the playfield changes.
   if (wholeFrames_ < 2) {
     ++wholeFrames_;
@@ -142,8 +152,10 @@ bool SaverHost::PresentShared(const SDL_Rect* area) {
     shared_.WaitUntilRead();
     inPlace_ = shared_.Pixels();
     gdi::UseScreenMemory(screen_, inPlace_);
+    latestImage_ = SharedPresenter::Main;
   }
-  shared_.Put(area != nullptr ? *area : SDL_Rect{0, 0, width_, height_});
+  // The game's last frame may be one drawn ahead, in an image of its own.
+  shared_.Put(area != nullptr ? *area : SDL_Rect{0, 0, width_, height_}, latestImage_);
   return true;
 }
 
@@ -163,6 +175,9 @@ void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
   if (inPlace_ == nullptr) return;
+  // What the screen shows is the game's last frame, which may be one drawn ahead.
+  if (keepContents) gdi::AlternateScreenMemory(screen_, shared_.Pixels(latestImage_));
+  latestImage_ = SharedPresenter::Main;
   gdi::UseScreenMemory(screen_, nullptr, keepContents);
   inPlace_ = nullptr;
 }
@@ -245,7 +260,7 @@ gdi::Window SaverHost::CreateSaverWindow() {
 
 void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam lParam) {
   // Any message may draw, and the shared image must not change while the server reads it.
-  shared_.WaitUntilRead();
+  shared_.WaitUntilRead(drawingImage_);
   SaverWindowProc(screen_, message, wParam, lParam);
 }
 
@@ -266,7 +281,8 @@ void SaverHost::CloseIfWindowGone() {
 }
 
 bool SaverHost::AwaitEvents(std::uint32_t wait) {
-  if (input_.IsOpen()) return input_.Wait(wait, shared_.CompletionType());
+  shared_.Flush();
+  if (input_.IsOpen()) return input_.Wait(wait);
   return wait == 0 ? SDL_PollEvent(nullptr) != 0
                    : SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
 }
@@ -275,17 +291,47 @@ bool SaverHost::AwaitEvents(std::uint32_t wait) {
 // than one drawn after 17 ms asleep. The game's frame is decided by its state and the tick its
 // paint reads, so the next frame, painted now with the tick at which it falls due, is the frame a
 // paint at that tick would draw: nothing that reaches the game in between changes what it draws
-// (input only ends it). An exposure meanwhile shows the waiting frame up to a frame early.
+// (input only ends it). An exposure meanwhile shows the last frame drawn, up to two frames early.
 void SaverHost::DrawNextFrameAhead() {
   // Only where it can wait unseen: in the shared image, the screen blackened whole already.
   if (quit_ || !shared_.IsOpen() || inPlace_ != shared_.Pixels() || wholeFrames_ < 2) return;
-  const std::uint32_t now = TickCount();
-  const std::uint32_t wait = MsUntilNextFrame(now);
-  if (wait == 0) return;  // due already: the loop paints it as usual
-  aheadTick_ = now + wait;
-  drawingAhead_ = true;
-  Send(shell::WmPaint);
-  drawingAhead_ = false;
+  // With images ahead, the next frames go to the server at once, each held back until its tick:
+  // no wake-up for them. Else the next frame waits in the window's image for the loop to put it.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const bool holdBack = shared_.HoldsBack() && w == width_ && h == height_ &&
+                        shownWidth_ == width_ && shownHeight_ == height_;
+  // The frame just put goes now: its report tells that the server is done with the images ahead.
+  shared_.Flush();
+  const int frames = holdBack ? SharedPresenter::Images - 1 : 1;
+  for (int k = 1; k <= frames && !quit_; ++k) {
+    // From the clock's frame, then from each frame drawn ahead.
+    const std::uint32_t now = k == 1 ? TickCount() : aheadTick_;
+    const std::uint32_t wait = MsUntilNextFrame(now);
+    if (wait == 0) break;  // due already: the loop paints it as usual
+    const std::uint32_t lastTick = aheadTick_;
+    const bool lastWaiting = aheadWaiting_;
+    aheadTick_ = now + wait;
+    if (holdBack) {
+      shared_.WaitUntilRead(k);
+      gdi::AlternateScreenMemory(screen_, shared_.Pixels(k));
+      drawingImage_ = k;
+    }
+    aheadWaiting_ = false;
+    drawingAhead_ = true;
+    Send(shell::WmPaint);
+    drawingAhead_ = false;
+    if (!aheadWaiting_) {  // no frame: the last one drawn ahead, if any, is still the one waiting
+      aheadTick_ = lastTick;
+      aheadWaiting_ = lastWaiting;
+      break;
+    }
+  }
+  if (holdBack) {
+    // Between frames the screen is on the window's image, which the next frame is drawn into.
+    gdi::AlternateScreenMemory(screen_, shared_.Pixels());
+    drawingImage_ = SharedPresenter::Main;
+  }
 }
 
 int SaverHost::RunMessageLoop() {
@@ -294,7 +340,13 @@ int SaverHost::RunMessageLoop() {
     // Sleep until an event arrives or the next frame is due, never spinning on the clock; SDL
     // reads the connection only when something came.
     const std::uint32_t now = TickCount();
-    if (AwaitEvents(aheadWaiting_ ? MsUntil(aheadTick_, now) : MsUntilNextFrame(now))) {
+    // A frame the server shows by itself needs no wake-up: the next one falls due a frame after it.
+    std::uint32_t wait = MsUntilNextFrame(now);
+    if (aheadWaiting_) {
+      wait = MsUntil(aheadTick_, now);
+      if (aheadSent_) wait += MsUntilFrameDue(aheadTick_, aheadTick_);
+    }
+    if (AwaitEvents(wait)) {
       while (!quit_ && SDL_PollEvent(&event) != 0) Dispatch(event);
     }
     CloseIfWindowGone();
@@ -302,11 +354,13 @@ int SaverHost::RunMessageLoop() {
     if (aheadWaiting_) {
       // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
       // the clock, which a paint would take for a frame long overdue.
-      if (MsUntil(aheadTick_, TickCount()) == 0) {
-        aheadWaiting_ = false;
+      if (MsUntil(aheadTick_, TickCount()) != 0) continue;
+      aheadWaiting_ = false;
+      if (!aheadSent_) {
         PresentFrame();
+        continue;
       }
-      continue;
+      aheadSent_ = false;  // shown by the server: on to the next frame
     }
     // Every message leaves the window invalid; the paint decides whether a frame is due.
     const int shown = framesShown_;

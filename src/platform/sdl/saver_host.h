@@ -73,9 +73,13 @@ class SaverHost final : public shell::Host {
   int wholeFrames_ = 0;
   int framesShown_ = 0;
   // The frame after each one the clock brings is drawn at once, for its own tick, and waits in the
-  // shared image until that tick comes (RunMessageLoop).
+  // shared image until that tick comes (RunMessageLoop); aheadTick_ is the last such frame's.
   bool drawingAhead_ = false;
   bool aheadWaiting_ = false;
+  // With images ahead, the frames drawn ahead are with the server at once, held back by it.
+  int drawingImage_ = SharedPresenter::Main;  // the image the screen draws into
+  int latestImage_ = SharedPresenter::Main;   // the image with the game's last frame
+  bool aheadSent_ = false;                    // the last frame waiting is with the server already
   std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
   bool quit_ = false;

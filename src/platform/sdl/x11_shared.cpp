@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
+#include "platform/sdl/clock.h"
 #include "platform/sdl/x11_window.h"
 
 namespace sdlhost {
@@ -25,67 +27,190 @@ bool ScreenImage(const XImage& image, int width) {
          image.byte_order == native;
 }
 
+// A connection left for the process's end to close, still known to leak checkers.
+Display* LeftOpen = nullptr;
+
 }  // namespace
+
+std::int64_t ServerTimeOf(std::uint32_t tick, std::int64_t serverNow) {
+  return serverNow + static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(serverNow));
+}
+
+bool SameClock(std::uint32_t serverTime, std::uint32_t before, std::uint32_t after) {
+  // Xorg reads its milliseconds from the coarse monotonic clock where that is fine enough: it
+  // may lag by a scheduler tick.
+  constexpr std::int32_t Lag = 10;
+  return static_cast<std::int32_t>(serverTime - before) >= -Lag &&
+         static_cast<std::int32_t>(serverTime - after) <= 0;
+}
 
 bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   if (IsOpen()) return true;
   XWindowOf info;
   if (!FindXWindow(window, &info)) return false;
-  Display* display = info.display;
+  // A round trip, after which the server knows the window on any connection.
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, info.window, &attributes) == 0) return false;
-  if (!ScreenVisual(*attributes.visual, attributes.depth) || !x11shm::Offered(display))
-    return false;
-  if (!x11shm::Make(display, attributes.visual, attributes.depth, width, height, &shared_))
-    return false;
-  if (!ScreenImage(*shared_.image, width)) {
-    x11shm::Drop(display, &shared_);
+  if (XGetWindowAttributes(info.display, info.window, &attributes) == 0) return false;
+  if (!ScreenVisual(*attributes.visual, attributes.depth)) return false;
+  // A connection of its own: a put held back holds back every later request on its connection,
+  // and SDL's must stay free for input and for SDL's own round trips. Its reports wake no one.
+  Display* display = XOpenDisplay(XDisplayString(info.display));
+  if (display == nullptr) return false;
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int found = 0;
+  XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  x11shm::SharedImage& main = images_[Main].shared;
+  const bool made = visual != nullptr && found > 0 && x11shm::Offered(display) &&
+                    x11shm::Make(display, visual->visual, attributes.depth, width, height, &main);
+  if (made && !ScreenImage(*main.image, width)) x11shm::Drop(display, &main);
+  if (main.image == nullptr) {
+    if (visual != nullptr) XFree(visual);
+    XCloseDisplay(display);
     return false;
   }
   display_ = display;
   window_ = info.window;
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   completionType_ = XShmGetEventBase(display_) + ShmCompletion;
-  reading_ = false;
+  images_[Main].reading = false;
+  OpenAhead(visual->visual, attributes.depth, width, height);
+  XFree(visual);
   return true;
 }
 
-void SharedPresenter::Close() {
+void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height) {
+  if (static_cast<long long>(width) * height > MaxAheadPixels) return;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XSyncQueryExtension(display_, &eventBase, &errorBase) ||
+      !XSyncInitialize(display_, &major, &minor))
+    return;
+  int count = 0;
+  XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
+  XSyncCounter counter = 0;
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(counters[i].name, "SERVERTIME") == 0) counter = counters[i].counter;
+  if (counters != nullptr) XSyncFreeSystemCounterList(counters);
+  if (counter == 0) return;
+  const std::uint32_t before = TickCount();
+  XSyncValue value;
+  if (!XSyncQueryCounter(display_, counter, &value)) return;
+  msAtOpen_ = MonotonicMs();
+  // A clock of another base or pace would hold frames back for the wrong time, or for ever.
+  if (!SameClock(XSyncValueLow32(value), before, static_cast<std::uint32_t>(msAtOpen_))) return;
+  for (int k = Main + 1; k < Images; ++k) {
+    x11shm::SharedImage& ahead = images_[k].shared;
+    if (!x11shm::Make(display_, visual, depth, width, height, &ahead) ||
+        !ScreenImage(*ahead.image, width)) {
+      // All of them or none.
+      for (int j = Main + 1; j <= k; ++j) x11shm::Drop(display_, &images_[j].shared);
+      return;
+    }
+    images_[k].reading = false;
+  }
+  serverTime_ = counter;
+  serverAtOpen_ = (static_cast<std::int64_t>(XSyncValueHigh32(value)) << 32) |
+                  static_cast<std::int64_t>(XSyncValueLow32(value));
+}
+
+void SharedPresenter::Close(bool wait) {
   if (!IsOpen()) return;
   // Detaching waits for the server, which is then done with any put.
-  x11shm::Drop(display_, &shared_);
+  for (Image& image : images_) {
+    if (image.shared.image != nullptr) x11shm::Drop(display_, &image.shared, wait);
+    image.reading = false;
+  }
   XFreeGC(display_, gc_);
   gc_ = nullptr;
-  reading_ = false;
   completionType_ = 0;
+  serverTime_ = 0;
+  if (wait) {
+    XCloseDisplay(display_);
+  } else {
+    // Closing waits for the server too: the process's end closes the connection.
+    LeftOpen = display_;
+  }
+  display_ = nullptr;
 }
 
-std::uint32_t* SharedPresenter::Pixels() const {
-  return IsOpen() ? reinterpret_cast<std::uint32_t*>(shared_.image->data) : nullptr;
+std::uint32_t* SharedPresenter::Pixels(int image) const {
+  const XImage* x = images_[image].shared.image;
+  return x != nullptr ? reinterpret_cast<std::uint32_t*>(x->data) : nullptr;
 }
 
-void SharedPresenter::Put(const SDL_Rect& area) {
-  if (!IsOpen()) return;
+void SharedPresenter::Put(const SDL_Rect& area, int image) { Put(images_[image], area, true); }
+
+void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
+  if (image.shared.image == nullptr) return;
   const int left = std::max(area.x, 0), top = std::max(area.y, 0);
-  const int right = std::min(area.x + area.w, shared_.image->width);
-  const int bottom = std::min(area.y + area.h, shared_.image->height);
+  const int right = std::min(area.x + area.w, image.shared.image->width);
+  const int bottom = std::min(area.y + area.h, image.shared.image->height);
   if (right <= left || bottom <= top) return;
-  lastPut_ = NextRequest(display_);
-  // With a report when the server has read the pixels, so that no put waits for an answer.
-  XShmPutImage(display_, window_, gc_, shared_.image, left, top, left, top,
-               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), True);
-  reading_ = true;
+  image.lastPut = NextRequest(display_);
+  // A report when the server has read the pixels, so that no put waits for an answer.
+  XShmPutImage(display_, window_, gc_, image.shared.image, left, top, left, top,
+               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
+               report ? True : False);
+  image.reading = true;
 }
 
-void SharedPresenter::WaitUntilRead() {
-  if (!reading_) return;
+void SharedPresenter::PutAt(const SDL_Rect& area, int image, std::uint32_t tick) {
+  if (!HoldsBack() || image <= Main || image >= Images) return;
+  const std::int64_t now = serverAtOpen_ + static_cast<std::int64_t>(MonotonicMs() - msAtOpen_);
+  const std::int64_t at = ServerTimeOf(tick, now);
+  XSyncWaitCondition condition{};
+  condition.trigger.counter = serverTime_;
+  condition.trigger.value_type = XSyncAbsolute;
+  XSyncIntsToValue(&condition.trigger.wait_value, static_cast<unsigned>(at & 0xFFFFFFFF),
+                   static_cast<int>(at >> 32));
+  condition.trigger.test_type = XSyncPositiveComparison;  // the counter at or past the value
+  // No event about it either.
+  XSyncMaxValue(&condition.event_threshold);
+  XSyncAwait(display_, &condition, 1);
+  Put(images_[image], area, false);
+}
+
+void SharedPresenter::Flush() {
+  if (!IsOpen()) return;
+  XFlush(display_);
+  Drain();
+}
+
+void SharedPresenter::Drain() {
+  // The reports (and anything else the server sends every client) are only ever counted.
+  while (XEventsQueued(display_, QueuedAlready) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+  }
+}
+
+bool SharedPresenter::Read(const Image& image) const {
+  return !image.reading || LastKnownRequestProcessed(display_) >= image.lastPut;
+}
+
+void SharedPresenter::WaitUntilRead(int image) {
+  Image& im = images_[image];
+  if (!im.reading) return;
   // Xlib notes the request number of everything it reads: the report, or an error if the window
   // has gone, or the answer to any later request all mean the server has finished the put.
-  if (LastKnownRequestProcessed(display_) < lastPut_) {
+  if (!Read(im)) {
     XEventsQueued(display_, QueuedAfterReading);
-    if (LastKnownRequestProcessed(display_) < lastPut_) XSync(display_, False);
+    if (!Read(im)) XSync(display_, False);
+    Drain();
   }
-  reading_ = false;
+  im.reading = false;
+}
+
+bool SharedPresenter::Holding() {
+  auto waiting = [&] {
+    for (int k = Main + 1; k < Images; ++k)
+      if (!Read(images_[k])) return true;
+    return false;
+  };
+  if (!HoldsBack() || !waiting()) return false;
+  XEventsQueued(display_, QueuedAfterReading);
+  Drain();
+  return waiting();
 }
 
 }  // namespace sdlhost

@@ -1,10 +1,16 @@
-// The saver window's own shared image on SDL's X connection. The screen draws straight into the
-// shared segment, and a frame goes to the server as one small request that it reads the pixels
-// for itself, with no wait: the server reports when it has read them, and only the next frame,
-// which writes the segment again, waits for that report if it has not come yet.
+// The saver window's own shared images, on an X connection of their own. The screen draws
+// straight into a shared segment, and a frame goes to the server as one small request that it reads the pixels
+// for itself, with no wait: the server reports when it has read them, and only the next frame
+// that writes the same segment waits for that report if it has not come yet.
+//
+// Further images take frames drawn ahead. Their puts go out at once, each held back by the server
+// until the server's own clock reaches the frame's tick (the synchronisation extension's
+// server-time counter), so that the saver need not wake for them.
 #pragma once
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/sync.h>
 
 #include <cstdint>
 
@@ -12,40 +18,77 @@
 
 namespace sdlhost {
 
+// The server-time counter's value at which tick (a TickCount value) comes, given the counter's
+// value now. The counter counts the server's milliseconds in 64 bits from its own start; tick is
+// its low half, taken as the nearest such moment to now.
+std::int64_t ServerTimeOf(std::uint32_t tick, std::int64_t serverNow);
+
+// Whether a server-time reading taken between the host's ticks before and after is the host's
+// clock: a server on this machine reads the same monotonic clock, at most a few ticks behind
+// where it reads it coarsely.
+bool SameClock(std::uint32_t serverTime, std::uint32_t before, std::uint32_t after);
+
 class SharedPresenter {
  public:
+  // The window's image and those for frames drawn ahead (1 and 2).
+  static constexpr int Main = 0, Images = 3;
+  // Screens up to this size get the images ahead (three times the pixels in shared memory).
+  static constexpr long long MaxAheadPixels = 3840LL * 2160;
+
   SharedPresenter() = default;
   SharedPresenter(const SharedPresenter&) = delete;
   SharedPresenter& operator=(const SharedPresenter&) = delete;
 
   // A width x height image for the window, laid out as the screen's pixels (0x00RRGGBB, rows
-  // packed). False when the window is not on X, its visual holds pixels another way (8 and 30
-  // bits), or the system or the server refuses shared memory: the caller presents otherwise.
+  // packed), and where the server allows, the images ahead. False when the window is not on X, its
+  // visual holds pixels another way (8 and 30 bits), or the system or the server refuses shared
+  // memory: the caller presents otherwise.
   bool Open(SDL_Window* window, int width, int height);
-  // Detaches the segment; call while the display is still open. Nothing to do when not open.
-  void Close();
-  bool IsOpen() const { return shared_.image != nullptr; }
+  // Detaches the segments; call while the display is still open. Nothing to do when not open.
+  // With wait false nothing waits for the server (see Holding), and the connection stays open:
+  // for a process about to end.
+  void Close(bool wait = true);
+  bool IsOpen() const { return images_[Main].shared.image != nullptr; }
+  // Whether there are the images ahead, with puts held back for their tick.
+  bool HoldsBack() const { return images_[Images - 1].shared.image != nullptr; }
 
-  std::uint32_t* Pixels() const;
-  // Puts a rectangle of the image on the window. Buffered: the next flush sends it (the host's
-  // wait flushes before it sleeps).
-  void Put(const SDL_Rect& area);
-  // Returns once the server has read the image for the last put; costs nothing when its report,
+  std::uint32_t* Pixels(int image = Main) const;
+  // Puts a rectangle of an image on the window, with a report when the server has read it.
+  // Buffered: the next flush sends it (the host's wait flushes before it sleeps).
+  void Put(const SDL_Rect& area, int image = Main);
+  // Puts a rectangle of an image ahead once the server's clock reaches tick. Every later request
+  // waits behind it in the server. No report: the next put of the first image tells that the
+  // server is done with it.
+  void PutAt(const SDL_Rect& area, int image, std::uint32_t tick);
+  // Sends what is buffered.
+  void Flush();
+  // Returns once the server has read the image for its last put; costs nothing when its report,
   // or any later answer, has been read already.
-  void WaitUntilRead();
+  void WaitUntilRead(int image = Main);
+  // Whether a put held back may still be waiting in the server, so that a round trip now would
+  // wait for its tick. Reads what has come, without waiting; what has not come counts as waiting.
+  bool Holding();
 
-  // The connection, and the event type of the server's reports (0 when not open).
-  Display* XDisplay() const { return display_; }
-  int CompletionType() const { return completionType_; }
 
  private:
+  struct Image {
+    x11shm::SharedImage shared;
+    unsigned long lastPut = 0;  // the request number of the last put the server may still read for
+    bool reading = false;
+  };
+  void OpenAhead(Visual* visual, int depth, int width, int height);
+  void Put(Image& image, const SDL_Rect& area, bool report);
+  bool Read(const Image& image) const;
+  void Drain();
+
   Display* display_ = nullptr;
   Window window_ = 0;
   GC gc_ = nullptr;
-  x11shm::SharedImage shared_;
+  Image images_[Images];
   int completionType_ = 0;
-  unsigned long lastPut_ = 0;  // the request number of the last put the server may still read for
-  bool reading_ = false;
+  XSyncCounter serverTime_ = 0;
+  std::int64_t serverAtOpen_ = 0;  // the counter's value at msAtOpen_ on the host's clock
+  std::uint64_t msAtOpen_ = 0;
 };
 
 }  // namespace sdlhost

@@ -31,18 +31,7 @@ bool InputWait::Open(SDL_Window* window) {
   return true;
 }
 
-bool InputWait::OnlyIgnored(int ignoredType) {
-  // Peeking and taking from Xlib's queue read nothing from the connection.
-  while (XEventsQueued(display_, QueuedAlready) > 0) {
-    XEvent event;
-    XPeekEvent(display_, &event);
-    if (ignoredType == 0 || event.type != ignoredType) return false;
-    XNextEvent(display_, &event);
-  }
-  return true;
-}
-
-bool InputWait::Wait(std::uint32_t timeoutMs, int ignoredType) {
+bool InputWait::Wait(std::uint32_t timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const int wake = CloseSignalFd();
@@ -53,7 +42,7 @@ bool InputWait::Wait(std::uint32_t timeoutMs, int ignoredType) {
     if (flush) XFlush(display_);
     flush = true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (!OnlyIgnored(ignoredType)) return true;
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake, POLLIN, 0}};
     const int ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));

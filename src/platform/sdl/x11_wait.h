@@ -18,14 +18,10 @@ class InputWait {
   bool IsOpen() const { return display_ != nullptr; }
 
   // Sleeps until something arrives or timeoutMs have passed. True when SDL has events to read
-  // (from the connection, or queued by another thread). Events of type `ignoredType` at the head of
-  // the connection's queue (the server's reports on the saver's own image; 0 for none) are taken
-  // off it and wake no one.
-  bool Wait(std::uint32_t timeoutMs, int ignoredType);
+  // (from the connection, or queued by another thread).
+  bool Wait(std::uint32_t timeoutMs);
 
  private:
-  bool OnlyIgnored(int ignoredType);
-
   Display* display_ = nullptr;
 };
 
