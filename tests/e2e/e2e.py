@@ -13,7 +13,9 @@ import functools
 import os
 import re
 import shutil
+import select
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -272,6 +274,58 @@ class Saver:
             self.process.wait()
 
 
+class DamageWatch:
+    """When the server changes a window's pixels, from the damage extension's reports: each put of
+    the saver's playfield is one rectangle, stamped with the server's milliseconds."""
+
+    EVENT_SIZE = 192  # an XEvent on a 64-bit machine
+
+    def __init__(self, server, window):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.damage = ctypes.CDLL("libXdamage.so.1")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XPending", "XConnectionNumber", "XFlush", "XCloseDisplay"):
+            getattr(self.x11, name).argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p,
+                                                      ctypes.POINTER(ctypes.c_int),
+                                                      ctypes.POINTER(ctypes.c_int)]
+        self.damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.damage.XDamageCreate.restype = ctypes.c_ulong
+        self.display = self.x11.XOpenDisplay(server.display.encode())
+        check(self.display, f"cannot open {server.display}")
+        base, error = ctypes.c_int(), ctypes.c_int()
+        check(self.damage.XDamageQueryExtension(self.display, ctypes.byref(base),
+                                                ctypes.byref(error)), "no damage extension")
+        self.notify = base.value
+        raw_rectangles = 0
+        self.damage.XDamageCreate(self.display, window, raw_rectangles)
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def collect(self, seconds):
+        """(server milliseconds, x, y, width, height) of every change over the seconds."""
+        event = ctypes.create_string_buffer(self.EVENT_SIZE)
+        fd = self.x11.XConnectionNumber(self.display)
+        changes, deadline = [], time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            select.select([fd], [], [], 0.05)
+            while self.x11.XPending(self.display):
+                self.x11.XNextEvent(self.display, event)
+                raw = event.raw
+                if int.from_bytes(raw[0:4], "little") != self.notify:
+                    continue
+                # type, serial, send_event, display, drawable, damage, level and more, then the
+                # timestamp and the rectangle.
+                stamp = int.from_bytes(raw[56:64], "little")
+                x, y, w, h = struct.unpack_from("<hhHH", raw, 64)
+                changes.append((stamp, x, y, w, h))
+        return changes
+
+
 def start_saver(server, saver, switch="/s"):
     s = Saver(server, saver, switch)
     server.wait_for_window(f"^{WINDOW_TITLE}$")
@@ -481,6 +535,29 @@ def timed_close(server, saver, fake, name, action, send_signal=None):
     check(elapsed < 2000, f"{name}: still running 2 s later")
     check(code == 0, f"{name}: exit code {code}")
     return elapsed
+
+
+def case_frames_shown_at_their_ticks(server, saver):
+    # Frames drawn ahead reach the server at once and are held back until their ticks: the
+    # playfield changes once per frame period, never two frames at once, and keeps changing.
+    s = start_saver(server, saver)
+    window = server.wait_for_window(f"^{WINDOW_TITLE}$")
+    watch = DamageWatch(server, window)
+    try:
+        changes = watch.collect(1.5)
+    finally:
+        watch.close()
+    field = server.playfield()
+    stamps = [c[0] for c in changes
+              if (c[1], c[2], c[1] + c[3], c[2] + c[4]) == field]
+    gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
+    check(len(stamps) >= 45, f"only {len(stamps)} frames shown in 1.5 s")
+    # The server stamps its reports with a clock it reads now and then: a millisecond or two off.
+    check(gaps[0] >= 12, f"frames shown {gaps[0]} ms apart: {gaps}")
+    median = gaps[len(gaps) // 2]
+    check(16 <= median <= 18, f"frames shown a median {median} ms apart: {gaps}")
+    server.xdotool("key", "space")
+    expect_ends(s, "a key press")
 
 
 def case_closing_input_latency(server, saver):

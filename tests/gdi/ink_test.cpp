@@ -5,6 +5,7 @@
 // drawing gathers about the columns where the words meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -212,6 +213,79 @@ TEST_P(InkAtWidth, PlayfieldFramesMatchPlainDrawing) {
     for (int which = 0; which < 3; ++which)
       ASSERT_EQ(kept.Pixels(which), plain.Pixels(which)) << "surface " << which << ", frame " << frame;
   }
+}
+
+// Frames drawn ahead go into memories of their own by turns: each frame's memory must show what a
+// screen that drew every frame shows, though each memory saw only every third frame.
+TEST_P(InkAtWidth, FramesByTurnsInThreeMemoriesMatchOneScreen) {
+  World turns(true), plain(false);
+  const std::size_t n = static_cast<std::size_t>(W) * H;
+  std::vector<std::uint32_t> memories[3] = {std::vector<std::uint32_t>(n, 0),
+                                            std::vector<std::uint32_t>(n, 0x777777u),
+                                            std::vector<std::uint32_t>(n, 0xFFFFFFu)};
+  ASSERT_TRUE(gdi::UseScreenMemory(turns.screen, memories[0].data()));
+  std::mt19937 random(2025);
+  for (int frame = 0; frame < 300; ++frame) {
+    std::vector<std::uint32_t>& memory = memories[frame % 3];
+    ASSERT_TRUE(gdi::AlternateScreenMemory(turns.screen, memory.data()));
+    std::vector<Step> steps;
+    const int count = static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) {
+      Step s = RandomStep(random);
+      s.target = 0;
+      // Nothing reads the screen: its memories hold older frames.
+      if (s.source == 0 || s.source == 2) s.source = 3;
+      steps.push_back(s);
+    }
+    for (World* w : {&turns, &plain}) {
+      const int left = W > 1024 ? 1000 : 40;
+      const gdi::Rect field{left, 5, left + 70, 55};
+      gdi::FillRect(w->dcs[0], &field, w->black);
+      for (const Step& s : steps) s.Apply(*w);
+      gdi::BitBlt(w->dcs[2], left, 5, 70, 50, w->dcs[0], left, 5, gdi::SrcCopy);
+    }
+    ASSERT_EQ(memory, plain.Pixels(2)) << "frame " << frame;
+  }
+  ASSERT_TRUE(gdi::UseScreenMemory(turns.screen, nullptr));
+}
+
+TEST(Ink, MemoriesByTurnsKeepTheirPicturesUntilTheScreenMovesOtherwise) {
+  World w(true);
+  const std::size_t n = static_cast<std::size_t>(W) * H;
+  const std::vector<std::uint32_t> black(n, 0);
+  std::vector<std::uint32_t> a(n, 0), b(n, 0x777777u);
+  const gdi::Rect r{10, 10, 60, 30};
+  const gdi::Rect field{0, 0, W, H};
+
+  // Only between memories of the caller's.
+  EXPECT_FALSE(gdi::AlternateScreenMemory(w.screen, a.data()));
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, a.data()));
+  EXPECT_FALSE(gdi::AlternateScreenMemory(w.screen, nullptr));
+  EXPECT_FALSE(gdi::AlternateScreenMemory(nullptr, b.data()));
+  gdi::FillRect(w.dcs[2], &r, w.brush);
+  const std::vector<std::uint32_t> drawn = a;
+
+  // Memory the screen has not been on starts black; the one it left keeps its picture.
+  ASSERT_TRUE(gdi::AlternateScreenMemory(w.screen, b.data()));
+  EXPECT_EQ(b, black);
+  EXPECT_EQ(gdi::ScreenPixels(w.screen), b.data());
+  EXPECT_EQ(a, drawn);
+
+  // Back on the first, its ink is known again: clearing clears the rectangle.
+  ASSERT_TRUE(gdi::AlternateScreenMemory(w.screen, a.data()));
+  EXPECT_EQ(a, drawn);
+  gdi::FillRect(w.dcs[2], &field, w.black);
+  EXPECT_EQ(a, black);
+
+  // Moving the screen otherwise forgets the memories it left: going to one again blackens it.
+  gdi::FillRect(w.dcs[2], &r, w.brush);
+  ASSERT_TRUE(gdi::AlternateScreenMemory(w.screen, b.data()));
+  std::fill(b.begin(), b.end(), 0x123456u);
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, nullptr));
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, a.data()));
+  ASSERT_TRUE(gdi::AlternateScreenMemory(w.screen, b.data()));
+  EXPECT_EQ(b, black);
+  ASSERT_TRUE(gdi::UseScreenMemory(w.screen, nullptr));
 }
 
 // The game's own sheets, whose sprites sit in wide black margins, copied, masked and painted.

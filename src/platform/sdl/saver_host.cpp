@@ -163,6 +163,9 @@ void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
   // The game's coordinates never change under its records: a window that is no longer the
   // screen's size shows the same playfield in its middle, black around it.
   StopDrawingInPlace(true);
+  // Frames still held back would land where the screen-sized window had the playfield, over
+  // what is drawn here.
+  shared_.WaitUntilShown();
   if (whole || windowWidth != shownWidth_ || windowHeight != shownHeight_) ClearWindow(window_);
   shownWidth_ = windowWidth;
   shownHeight_ = windowHeight;

@@ -213,4 +213,10 @@ bool SharedPresenter::Holding() {
   return waiting();
 }
 
+void SharedPresenter::WaitUntilShown() {
+  if (!Holding()) return;
+  XSync(display_, False);
+  Drain();
+}
+
 }  // namespace sdlhost

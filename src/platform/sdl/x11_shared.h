@@ -68,6 +68,8 @@ class SharedPresenter {
   // Whether a put held back may still be waiting in the server, so that a round trip now would
   // wait for its tick. Reads what has come, without waiting; what has not come counts as waiting.
   bool Holding();
+  // Returns once the server has shown every frame held back.
+  void WaitUntilShown();
 
 
  private:
