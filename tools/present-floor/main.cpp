@@ -1,15 +1,18 @@
-// The floor under the saver's CPU figure: a client that does each frame what the saver's host
-// does (sleep until the next 17 ms tick, put the 400 x 600 playfield from a shared image, read the
-// server's report) and draws nothing but one moving column. Run under tests/e2e/cpu.py like the
-// saver; any key or button ends it.
+// The floor under the saver's CPU figure: a client that presents as the saver's host does and
+// draws nothing but one moving column. Each wake-up puts the 400 x 600 playfield from the
+// window's shared image, waits for the server's report, and puts the next two frames from images
+// of their own, held back by the server until their ticks 17 and 34 ms on; then it sleeps until
+// the frame after those is due. Run under tests/e2e/cpu.py like the saver; any key or button ends
+// it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/hack/x11_server_time.h"
 #include "platform/hack/x11_shm.h"
 
 int main() {
@@ -27,41 +30,58 @@ int main() {
   XStoreName(display, window, "Vexillantine00");
   XSelectInput(display, window, KeyPressMask | ButtonPressMask);
   XMapWindow(display, window);
-  x11shm::SharedImage shared;
-  if (!x11shm::Offered(display) ||
-      !x11shm::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen), width,
-                    height, &shared)) {
-    std::fprintf(stderr, "vexillantine-present-floor: no shared image\n");
-    return 1;
+  // The saver's three images where the server holds puts back; the window's alone where not.
+  x11shm::ServerClock clock;
+  const int images = x11shm::FindServerClock(display, &clock) ? 3 : 1;
+  x11shm::SharedImage shared[3];
+  for (int k = 0; k < images; ++k) {
+    if (!x11shm::Offered(display) ||
+        !x11shm::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                      width, height, &shared[k])) {
+      std::fprintf(stderr, "vexillantine-present-floor: no shared image\n");
+      return 1;
+    }
   }
   GC gc = XCreateGC(display, window, 0, nullptr);
   const int fw = width < 400 ? width : 400, fh = height < 600 ? height : 600;
   const int left = width / 2 - fw / 2, top = height / 2 - fh / 2;
-  auto* pixels = reinterpret_cast<std::uint32_t*>(shared.image->data);
-  const int stride = shared.image->bytes_per_line / 4;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point due = Clock::now();
-  for (int frame = 0;; ++frame) {
-    const int x = left + frame % fw;
-    for (int y = top; y < top + fh; ++y) {
-      pixels[y * stride + (x > left ? x - 1 : left + fw - 1)] = 0;
-      pixels[y * stride + x] = 0xFFFFFF;
+  auto tick = [] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+  };
+  std::uint32_t due = tick();
+  for (int frame = 0;; frame += images) {
+    for (int k = 0; k < images; ++k) {
+      auto* pixels = reinterpret_cast<std::uint32_t*>(shared[k].image->data);
+      const int stride = shared[k].image->bytes_per_line / 4;
+      // Each image last showed the frame `images` before this one.
+      const int x = left + (frame + k) % fw;
+      const int old = left + (frame + k - images + fw) % fw;
+      for (int y = top; y < top + fh; ++y) {
+        pixels[y * stride + old] = 0;
+        pixels[y * stride + x] = 0xFFFFFF;
+      }
+      if (k > 0) x11shm::HoldBackUntil(display, clock, due + 17u * static_cast<std::uint32_t>(k));
+      XShmPutImage(display, window, gc, shared[k].image, left, top, left, top,
+                   static_cast<unsigned>(fw), static_cast<unsigned>(fh), k == 0 ? True : False);
+      // The images ahead are free once the server has read the window's.
+      if (k == 0 && images > 1) XSync(display, False);
     }
-    XShmPutImage(display, window, gc, shared.image, left, top, left, top,
-                 static_cast<unsigned>(fw), static_cast<unsigned>(fh), True);
     XFlush(display);
-    due += std::chrono::milliseconds(17);
+    due += 17u * static_cast<std::uint32_t>(images);
     for (;;) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+      const auto wait = static_cast<std::int32_t>(due - tick());
       if (wait <= 0) break;
       pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-      poll(&fd, 1, static_cast<int>(wait));
+      poll(&fd, 1, wait);
       while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == KeyPress || event.type == ButtonPress) {
-          x11shm::Drop(display, &shared);
-          XCloseDisplay(display);
+          // The process's end closes the connection and lets go of the images; closing it here
+          // would wait for the puts held back.
           return 0;
         }
       }

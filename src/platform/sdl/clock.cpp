@@ -4,13 +4,12 @@
 
 namespace sdlhost {
 
-std::uint64_t MonotonicMs() {
+std::uint32_t TickCount() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
 }
-
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(MonotonicMs()); }
 
 }  // namespace sdlhost

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/sdl/clock.h"
 #include "platform/sdl/x11_window.h"
 
 namespace sdlhost {
@@ -31,18 +30,6 @@ bool ScreenImage(const XImage& image, int width) {
 Display* LeftOpen = nullptr;
 
 }  // namespace
-
-std::int64_t ServerTimeOf(std::uint32_t tick, std::int64_t serverNow) {
-  return serverNow + static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(serverNow));
-}
-
-bool SameClock(std::uint32_t serverTime, std::uint32_t before, std::uint32_t after) {
-  // Xorg reads its milliseconds from the coarse monotonic clock where that is fine enough: it
-  // may lag by a scheduler tick.
-  constexpr std::int32_t Lag = 10;
-  return static_cast<std::int32_t>(serverTime - before) >= -Lag &&
-         static_cast<std::int32_t>(serverTime - after) <= 0;
-}
 
 bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   if (IsOpen()) return true;
@@ -72,7 +59,6 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   display_ = display;
   window_ = info.window;
   gc_ = XCreateGC(display_, window_, 0, nullptr);
-  completionType_ = XShmGetEventBase(display_) + ShmCompletion;
   images_[Main].reading = false;
   OpenAhead(visual->visual, attributes.depth, width, height);
   XFree(visual);
@@ -81,23 +67,8 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
 
 void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height) {
   if (static_cast<long long>(width) * height > MaxAheadPixels) return;
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XSyncQueryExtension(display_, &eventBase, &errorBase) ||
-      !XSyncInitialize(display_, &major, &minor))
-    return;
-  int count = 0;
-  XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
-  XSyncCounter counter = 0;
-  for (int i = 0; i < count; ++i)
-    if (std::strcmp(counters[i].name, "SERVERTIME") == 0) counter = counters[i].counter;
-  if (counters != nullptr) XSyncFreeSystemCounterList(counters);
-  if (counter == 0) return;
-  const std::uint32_t before = TickCount();
-  XSyncValue value;
-  if (!XSyncQueryCounter(display_, counter, &value)) return;
-  msAtOpen_ = MonotonicMs();
-  // A clock of another base or pace would hold frames back for the wrong time, or for ever.
-  if (!SameClock(XSyncValueLow32(value), before, static_cast<std::uint32_t>(msAtOpen_))) return;
+  x11shm::ServerClock clock;
+  if (!x11shm::FindServerClock(display_, &clock)) return;
   for (int k = Main + 1; k < Images; ++k) {
     x11shm::SharedImage& ahead = images_[k].shared;
     if (!x11shm::Make(display_, visual, depth, width, height, &ahead) ||
@@ -108,9 +79,7 @@ void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height
     }
     images_[k].reading = false;
   }
-  serverTime_ = counter;
-  serverAtOpen_ = (static_cast<std::int64_t>(XSyncValueHigh32(value)) << 32) |
-                  static_cast<std::int64_t>(XSyncValueLow32(value));
+  serverClock_ = clock;
 }
 
 void SharedPresenter::Close(bool wait) {
@@ -122,8 +91,7 @@ void SharedPresenter::Close(bool wait) {
   }
   XFreeGC(display_, gc_);
   gc_ = nullptr;
-  completionType_ = 0;
-  serverTime_ = 0;
+  serverClock_ = {};
   if (wait) {
     XCloseDisplay(display_);
   } else {
@@ -156,17 +124,7 @@ void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
 
 void SharedPresenter::PutAt(const SDL_Rect& area, int image, std::uint32_t tick) {
   if (!HoldsBack() || image <= Main || image >= Images) return;
-  const std::int64_t now = serverAtOpen_ + static_cast<std::int64_t>(MonotonicMs() - msAtOpen_);
-  const std::int64_t at = ServerTimeOf(tick, now);
-  XSyncWaitCondition condition{};
-  condition.trigger.counter = serverTime_;
-  condition.trigger.value_type = XSyncAbsolute;
-  XSyncIntsToValue(&condition.trigger.wait_value, static_cast<unsigned>(at & 0xFFFFFFFF),
-                   static_cast<int>(at >> 32));
-  condition.trigger.test_type = XSyncPositiveComparison;  // the counter at or past the value
-  // No event about it either.
-  XSyncMaxValue(&condition.event_threshold);
-  XSyncAwait(display_, &condition, 1);
+  x11shm::HoldBackUntil(display_, serverClock_, tick);
   Put(images_[image], area, false);
 }
 

@@ -9,24 +9,13 @@
 #pragma once
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/sync.h>
 
 #include <cstdint>
 
+#include "platform/hack/x11_server_time.h"
 #include "platform/hack/x11_shm.h"
 
 namespace sdlhost {
-
-// The server-time counter's value at which tick (a TickCount value) comes, given the counter's
-// value now. The counter counts the server's milliseconds in 64 bits from its own start; tick is
-// its low half, taken as the nearest such moment to now.
-std::int64_t ServerTimeOf(std::uint32_t tick, std::int64_t serverNow);
-
-// Whether a server-time reading taken between the host's ticks before and after is the host's
-// clock: a server on this machine reads the same monotonic clock, at most a few ticks behind
-// where it reads it coarsely.
-bool SameClock(std::uint32_t serverTime, std::uint32_t before, std::uint32_t after);
 
 class SharedPresenter {
  public:
@@ -87,10 +76,7 @@ class SharedPresenter {
   Window window_ = 0;
   GC gc_ = nullptr;
   Image images_[Images];
-  int completionType_ = 0;
-  XSyncCounter serverTime_ = 0;
-  std::int64_t serverAtOpen_ = 0;  // the counter's value at msAtOpen_ on the host's clock
-  std::uint64_t msAtOpen_ = 0;
+  x11shm::ServerClock serverClock_;
 };
 
 }  // namespace sdlhost
