@@ -1,8 +1,8 @@
 // The floor under the saver's CPU figure: a client that presents as the saver's host does and
 // draws nothing but one moving column. Each wake-up puts the 400 x 600 playfield from the
-// window's shared image, waits for the server's report, and puts the next two frames from images
-// of their own, held back by the server until their ticks 17 and 34 ms on; then it sleeps until
-// the frame after those is due. Run under tests/e2e/cpu.py like the saver; any key or button ends
+// window's shared image, waits for the server's report, and puts the next frames from images of
+// their own, as many as the saver has at the screen's size, each held back by the server until
+// its tick 17 ms after the one before; then it sleeps until the frame after those is due. Run under tests/e2e/cpu.py like the saver; any key or button ends
 // it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +14,7 @@
 
 #include "platform/hack/x11_server_time.h"
 #include "platform/hack/x11_shm.h"
+#include "platform/sdl/x11_shared.h"
 
 int main() {
   Display* display = XOpenDisplay(nullptr);
@@ -30,10 +31,12 @@ int main() {
   XStoreName(display, window, "Vexillantine00");
   XSelectInput(display, window, KeyPressMask | ButtonPressMask);
   XMapWindow(display, window);
-  // The saver's three images where the server holds puts back; the window's alone where not.
+  // The saver's images where the server holds puts back; the window's alone where not.
   x11shm::ServerClock clock;
-  const int images = x11shm::FindServerClock(display, &clock) ? 3 : 1;
-  x11shm::SharedImage shared[3];
+  const int images = x11shm::FindServerClock(display, &clock)
+                         ? 1 + sdlhost::SharedPresenter::ImagesAheadFor(width, height)
+                         : 1;
+  x11shm::SharedImage shared[sdlhost::SharedPresenter::MaxImages];
   for (int k = 0; k < images; ++k) {
     if (!x11shm::Offered(display) ||
         !x11shm::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),

@@ -45,7 +45,7 @@ SaverHost::~SaverHost() {
   // A frame the server still holds back for its tick holds back every later request of the
   // images' connection: no round trip on it then, and the process's end closes it. Else a round
   // trip, which the server answers with the window gone or not.
-  shared_.Close(!(shared_.IsOpen() && shared_.Holding()));
+  shared_.Close(!shared_.Holding());
   // A window another client destroyed is beyond SDL's teardown, which would wait for its unmap
   // for ever: the process's end releases it and the rest.
   if (SaverWindowGone()) return;
@@ -179,7 +179,8 @@ void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
 void SaverHost::StopDrawingInPlace(bool keepContents) {
   if (inPlace_ == nullptr) return;
   // What the screen shows is the game's last frame, which may be one drawn ahead.
-  if (keepContents) gdi::AlternateScreenMemory(screen_, shared_.Pixels(latestImage_));
+  if (keepContents && latestImage_ != SharedPresenter::Main)
+    gdi::AlternateScreenMemory(screen_, shared_.Pixels(latestImage_));
   latestImage_ = SharedPresenter::Main;
   gdi::UseScreenMemory(screen_, nullptr, keepContents);
   inPlace_ = nullptr;
@@ -302,11 +303,11 @@ void SaverHost::DrawNextFrameAhead() {
   // no wake-up for them. Else the next frame waits in the window's image for the loop to put it.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  const bool holdBack = shared_.HoldsBack() && w == width_ && h == height_ &&
+  const bool holdBack = shared_.ImagesAhead() > 0 && w == width_ && h == height_ &&
                         shownWidth_ == width_ && shownHeight_ == height_;
   // The frame just put goes now: its report tells that the server is done with the images ahead.
   shared_.Flush();
-  const int frames = holdBack ? SharedPresenter::Images - 1 : 1;
+  const int frames = holdBack ? shared_.ImagesAhead() : 1;
   for (int k = 1; k <= frames && !quit_; ++k) {
     // From the clock's frame, then from each frame drawn ahead.
     const std::uint32_t now = k == 1 ? TickCount() : aheadTick_;

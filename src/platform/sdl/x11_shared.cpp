@@ -65,11 +65,16 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   return true;
 }
 
+int SharedPresenter::ImagesAheadFor(int width, int height) {
+  const long long bytes = 4LL * width * height;
+  return bytes <= 0 ? 0 : static_cast<int>(std::min<long long>(MaxImages - 1, AheadBytes / bytes));
+}
+
 void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height) {
-  if (static_cast<long long>(width) * height > MaxAheadPixels) return;
+  const int count = ImagesAheadFor(width, height);
   x11shm::ServerClock clock;
-  if (!x11shm::FindServerClock(display_, &clock)) return;
-  for (int k = Main + 1; k < Images; ++k) {
+  if (count == 0 || !x11shm::FindServerClock(display_, &clock)) return;
+  for (int k = Main + 1; k <= count; ++k) {
     x11shm::SharedImage& ahead = images_[k].shared;
     if (!x11shm::Make(display_, visual, depth, width, height, &ahead) ||
         !ScreenImage(*ahead.image, width)) {
@@ -80,6 +85,7 @@ void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height
     images_[k].reading = false;
   }
   serverClock_ = clock;
+  ahead_ = count;
 }
 
 void SharedPresenter::Close(bool wait) {
@@ -92,6 +98,7 @@ void SharedPresenter::Close(bool wait) {
   XFreeGC(display_, gc_);
   gc_ = nullptr;
   serverClock_ = {};
+  ahead_ = 0;
   if (wait) {
     XCloseDisplay(display_);
   } else {
@@ -123,7 +130,7 @@ void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
 }
 
 void SharedPresenter::PutAt(const SDL_Rect& area, int image, std::uint32_t tick) {
-  if (!HoldsBack() || image <= Main || image >= Images) return;
+  if (image <= Main || image > ahead_) return;
   x11shm::HoldBackUntil(display_, serverClock_, tick);
   Put(images_[image], area, false);
 }
@@ -161,11 +168,11 @@ void SharedPresenter::WaitUntilRead(int image) {
 
 bool SharedPresenter::Holding() {
   auto waiting = [&] {
-    for (int k = Main + 1; k < Images; ++k)
+    for (int k = Main + 1; k <= ahead_; ++k)
       if (!Read(images_[k])) return true;
     return false;
   };
-  if (!HoldsBack() || !waiting()) return false;
+  if (!waiting()) return false;
   XEventsQueued(display_, QueuedAfterReading);
   Drain();
   return waiting();

@@ -1,7 +1,7 @@
 // The saver window's own shared images, on an X connection of their own. The screen draws
-// straight into a shared segment, and a frame goes to the server as one small request that it reads the pixels
-// for itself, with no wait: the server reports when it has read them, and only the next frame
-// that writes the same segment waits for that report if it has not come yet.
+// straight into a shared segment, and a frame goes to the server as one small request that it
+// reads the pixels for itself, with no wait: the server reports when it has read them, and only
+// the next frame that writes the same segment waits for that report if it has not come yet.
 //
 // Further images take frames drawn ahead. Their puts go out at once, each held back by the server
 // until the server's own clock reaches the frame's tick (the synchronisation extension's
@@ -19,10 +19,13 @@ namespace sdlhost {
 
 class SharedPresenter {
  public:
-  // The window's image and those for frames drawn ahead (1 and 2).
-  static constexpr int Main = 0, Images = 3;
-  // Screens up to this size get the images ahead (three times the pixels in shared memory).
-  static constexpr long long MaxAheadPixels = 3840LL * 2160;
+  // The window's image, and up to five for frames drawn ahead (1 on).
+  static constexpr int Main = 0, MaxImages = 6;
+  // What the images ahead may take together: five at 1920 x 1080, two at 3840 x 2160.
+  static constexpr long long AheadBytes = 64LL << 20;
+
+  // How many images ahead a screen of width x height gets.
+  static int ImagesAheadFor(int width, int height);
 
   SharedPresenter() = default;
   SharedPresenter(const SharedPresenter&) = delete;
@@ -38,8 +41,8 @@ class SharedPresenter {
   // for a process about to end.
   void Close(bool wait = true);
   bool IsOpen() const { return images_[Main].shared.image != nullptr; }
-  // Whether there are the images ahead, with puts held back for their tick.
-  bool HoldsBack() const { return images_[Images - 1].shared.image != nullptr; }
+  // The images ahead, with puts held back for their tick; 0 for none.
+  int ImagesAhead() const { return ahead_; }
 
   std::uint32_t* Pixels(int image = Main) const;
   // Puts a rectangle of an image on the window, with a report when the server has read it.
@@ -49,7 +52,7 @@ class SharedPresenter {
   // waits behind it in the server. No report: the next put of the first image tells that the
   // server is done with it.
   void PutAt(const SDL_Rect& area, int image, std::uint32_t tick);
-  // Sends what is buffered.
+  // Sends what is buffered, and takes in the reports that have come.
   void Flush();
   // Returns once the server has read the image for its last put; costs nothing when its report,
   // or any later answer, has been read already.
@@ -59,7 +62,6 @@ class SharedPresenter {
   bool Holding();
   // Returns once the server has shown every frame held back.
   void WaitUntilShown();
-
 
  private:
   struct Image {
@@ -75,7 +77,8 @@ class SharedPresenter {
   Display* display_ = nullptr;
   Window window_ = 0;
   GC gc_ = nullptr;
-  Image images_[Images];
+  Image images_[MaxImages];
+  int ahead_ = 0;
   x11shm::ServerClock serverClock_;
 };
 
