@@ -1,11 +1,13 @@
-// Frames of the real game, round by round, as the saver meets them. The saver draws one frame
-// every 17 ms and sleeps in between, so every frame starts with caches that other work has
-// emptied; frames run back to back keep the whole working set hot and hide what a frame really
-// costs. Each benchmark replays the game on the scripted clock at 1024 x 768 to the start of its
-// round and times that round's frames one by one, each started:
+// Frames of the real game, round by round, as the saver meets them. A frame drawn after a sleep
+// starts with caches that other work has emptied; frames run back to back keep the whole working
+// set hot and hide what a frame really costs. Each benchmark replays the game on the scripted
+// clock at 1024 x 768 to the start of its round and times that round's frames, each started:
 //   hot      right after the last one (the busy-scene benchmark's conditions),
 //   evicted  after a buffer twice the last-level cache has been written and read back,
-//   paced    17 ms after the last one started, sleeping in between (the saver's own rhythm).
+//   paced    17 ms after the last one started, sleeping in between (one frame a wake-up),
+//   bursts   six back to back every 102 ms, sleeping in between (the saver's own rhythm at this
+//            size, which draws five frames ahead of their ticks each wake-up); a burst's time
+//            counts as six frames of its average.
 // Counters: p50 and p90 of the frame in microseconds. The Cycle benchmark samples the whole
 // five-round cycle: every eighth frame is evicted and timed, the rest run untimed.
 #include <benchmark/benchmark.h>
@@ -26,10 +28,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Mode { Hot, Evicted, Paced };
+enum Mode { Hot, Evicted, Paced, Bursts };
 
 constexpr int Width = 1024, Height = 768;
 constexpr std::uint32_t StartTick = 1000, Step = 17;
+constexpr int BurstFrames = 6;
 
 // Bytes of the last-level cache (the largest level the system reports), 32 MiB when unknown.
 std::size_t LastLevelCacheBytes() {
@@ -105,11 +108,14 @@ void BM_RoundFrame(benchmark::State& state) {
   for (auto _ : state) {
     if (BossRound != round) game.ToRound(round);  // the round ended: play it again
     if (mode == Evicted) EvictCaches();
-    if (mode == Paced) std::this_thread::sleep_until(lastStart + std::chrono::milliseconds(Step));
+    const int frames = mode == Bursts ? BurstFrames : 1;
+    if (mode == Paced || mode == Bursts)
+      std::this_thread::sleep_until(lastStart + std::chrono::milliseconds(Step * frames));
     lastStart = Clock::now();
-    const double t = TimedFrame(game.tick += Step);
+    double t = 0;
+    for (int k = 0; k < frames; ++k) t += TimedFrame(game.tick += Step);
     state.SetIterationTime(t);
-    times.push_back(t);
+    times.insert(times.end(), static_cast<std::size_t>(frames), t / frames);
   }
   Report(state, times);
 }
@@ -123,6 +129,12 @@ BENCHMARK(BM_RoundFrame)
     ->ArgNames({"round", "mode"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {Paced}})
     ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"round", "mode"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Bursts}})
+    ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
