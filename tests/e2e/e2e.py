@@ -467,6 +467,26 @@ def case_wheel_ignored(server, saver):
     expect_ends(s, "a button press after the wheel")
 
 
+def case_exposed_after_a_cover(server, saver):
+    # A window laid over part of the saver's and taken away leaves that part to be drawn again,
+    # frames held back for their ticks or not: nothing of the cover may stay.
+    s = start_saver(server, saver)
+    cover = subprocess.Popen(["xlogo", "-geometry", "500x768+0+0", "-bg", "white"], env=server.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        server.wait_for_window("^xlogo$")
+        time.sleep(0.3)
+        check(not server.screenshot().black_outside(server.playfield()), "the cover never showed")
+    finally:
+        cover.kill()
+        cover.wait()
+    time.sleep(0.3)
+    check(s.running(), "the saver ended when the cover went")
+    check_playfield(server, (312, 84, 712, 684))
+    server.xdotool("key", "space")
+    expect_ends(s, "a key press")
+
+
 def case_focus_loss_ends(server, saver):
     s = start_saver(server, saver)
     other = subprocess.Popen(["xlogo", "-geometry", "100x100+0+0"], env=server.env,
