@@ -7,13 +7,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/hack/x11_server_time.h"
 #include "platform/hack/x11_shm.h"
+#include "platform/sdl/clock.h"
 #include "platform/sdl/x11_shared.h"
 
 int main() {
@@ -48,13 +48,7 @@ int main() {
   GC gc = XCreateGC(display, window, 0, nullptr);
   const int fw = width < 400 ? width : 400, fh = height < 600 ? height : 600;
   const int left = width / 2 - fw / 2, top = height / 2 - fh / 2;
-  auto tick = [] {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
-  };
-  std::uint32_t due = tick();
+  std::uint32_t due = sdlhost::TickCount();
   for (int frame = 0;; frame += images) {
     for (int k = 0; k < images; ++k) {
       auto* pixels = reinterpret_cast<std::uint32_t*>(shared[k].image->data);
@@ -75,7 +69,7 @@ int main() {
     XFlush(display);
     due += 17u * static_cast<std::uint32_t>(images);
     for (;;) {
-      const auto wait = static_cast<std::int32_t>(due - tick());
+      const auto wait = static_cast<std::int32_t>(due - sdlhost::TickCount());
       if (wait <= 0) break;
       pollfd fd = {ConnectionNumber(display), POLLIN, 0};
       poll(&fd, 1, wait);

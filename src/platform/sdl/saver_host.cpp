@@ -37,6 +37,12 @@ constexpr Uint32 SaverWindowFlags() {
          SDL_WINDOW_HIDDEN;
 }
 
+// The playfield's rectangle on the screen, which each frame changes.
+SDL_Rect PlayfieldArea() {
+  const gdi::Rect r = GamePlayfield();
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 }  // namespace
 
 SaverHost::~SaverHost() {
@@ -87,8 +93,7 @@ void SaverHost::PresentFrame() {
     aheadWaiting_ = true;  // no paint until its tick
     if (drawingImage_ != SharedPresenter::Main) {
       // Put now, shown by the server when the tick comes.
-      const gdi::Rect r = GamePlayfield();
-      shared_.PutAt({r.left, r.top, r.right - r.left, r.bottom - r.top}, drawingImage_, aheadTick_);
+      shared_.PutAt(PlayfieldArea(), drawingImage_, aheadTick_);
       aheadSent_ = true;
       latestImage_ = drawingImage_;
     }
@@ -102,8 +107,7 @@ void SaverHost::PresentFrame() {
     PresentWhole();
     return;
   }
-  const gdi::Rect r = GamePlayfield();
-  const SDL_Rect area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  const SDL_Rect area = PlayfieldArea();
   Present(&area);
 }
 
