@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/hack/x11_server_time.h"
-#include "platform/hack/x11_shm.h"
+#include "platform/x11/server_time.h"
+#include "platform/x11/shm.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/x11_shared.h"
 
@@ -32,14 +32,14 @@ int main() {
   XSelectInput(display, window, KeyPressMask | ButtonPressMask);
   XMapWindow(display, window);
   // The saver's images where the server holds puts back; the window's alone where not.
-  x11shm::ServerClock clock;
-  const int images = x11shm::FindServerClock(display, &clock)
+  x11::ServerClock clock;
+  const int images = x11::FindServerClock(display, &clock)
                          ? 1 + sdlhost::SharedPresenter::ImagesAheadFor(width, height)
                          : 1;
-  x11shm::SharedImage shared[sdlhost::SharedPresenter::MaxImages];
+  x11::SharedImage shared[sdlhost::SharedPresenter::MaxImages];
   for (int k = 0; k < images; ++k) {
-    if (!x11shm::Offered(display) ||
-        !x11shm::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+    if (!x11::Offered(display) ||
+        !x11::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
                       width, height, &shared[k])) {
       std::fprintf(stderr, "vexillantine-present-floor: no shared image\n");
       return 1;
@@ -60,7 +60,7 @@ int main() {
         pixels[y * stride + old] = 0;
         pixels[y * stride + x] = 0xFFFFFF;
       }
-      if (k > 0) x11shm::HoldBackUntil(display, clock, due + 17u * static_cast<std::uint32_t>(k));
+      if (k > 0) x11::HoldBackUntil(display, clock, due + 17u * static_cast<std::uint32_t>(k));
       XShmPutImage(display, window, gc, shared[k].image, left, top, left, top,
                    static_cast<unsigned>(fw), static_cast<unsigned>(fh), k == 0 ? True : False);
       // The images ahead are free once the server has read the window's.

@@ -18,7 +18,7 @@
 #include "gdi/software.h"
 #include "platform/hack/fps.h"
 #include "platform/hack/options.h"
-#include "platform/hack/pixels.h"
+#include "platform/pixels/pixels.h"
 #include "platform/hack/x11_target.h"
 
 namespace {
@@ -76,7 +76,7 @@ bool StopFollows(int wakeRead) {
 class Session {
  public:
   Session(int width, int height, int zoom) {
-    layout_ = hack::LayoutFor(width, height, hack::EffectiveZoom(zoom, width, height));
+    layout_ = pixels::LayoutFor(width, height, hack::EffectiveZoom(zoom, width, height));
     const std::uint32_t tick = TickCount();
     StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
     screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);
@@ -90,19 +90,19 @@ class Session {
   }
 
   bool Ok() const { return screen_ != nullptr; }
-  const hack::Layout& Layout() const { return layout_; }
+  const pixels::Layout& Layout() const { return layout_; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
 
   // Where the window's image holds the screen's own pixels, the game draws straight into it and
   // no frame is copied. The image must outlive the session: a resize makes a new session.
-  void DrawInto(const hack::Image& image) {
-    inPlace_ = Ok() && hack::SharesPixels(layout_, image) &&
+  void DrawInto(const pixels::Image& image) {
+    inPlace_ = Ok() && pixels::SharesPixels(layout_, image) &&
                gdi::UseScreenMemory(screen_, reinterpret_cast<std::uint32_t*>(image.data));
   }
   bool InPlace() const { return inPlace_; }
 
  private:
-  hack::Layout layout_;
+  pixels::Layout layout_;
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
 };
@@ -180,24 +180,24 @@ int Run(const hack::Options& options, int wakeRead) {
       overlayPixels = &overlay->Render(hack::FpsText(meter.Fps(), meter.LoadPercent()));
     }
 
-    const hack::Image& image = target.Pixels();
-    const hack::Layout& layout = session->Layout();
+    const pixels::Image& image = target.Pixels();
+    const pixels::Layout& layout = session->Layout();
     gdi::Rect changed;
     if (whole) {
       if (!session->InPlace()) {
-        hack::ClearImage(image);
-        hack::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
+        pixels::ClearImage(image);
+        pixels::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
                          image);
       }
       changed = {0, 0, image.width, image.height};
     } else if (session->InPlace()) {
       changed = GamePlayfield();
     } else {
-      changed = hack::CopyScaled(session->Pixels(), layout, GamePlayfield(), image);
+      changed = pixels::CopyScaled(session->Pixels(), layout, GamePlayfield(), image);
     }
     gdi::Rect corner{0, 0, 0, 0};
     if (overlayPixels != nullptr) {
-      corner = hack::CopyPlain(overlayPixels->data(), hack::FpsOverlay::Width,
+      corner = pixels::CopyPlain(overlayPixels->data(), hack::FpsOverlay::Width,
                                hack::FpsOverlay::Height, 0,
                                image.height - hack::FpsOverlay::Height, image);
     }

@@ -126,10 +126,10 @@ bool X11Target::Adopt(Window window, bool own) {
 }
 
 bool X11Target::MakeImage() {
-  shmUsable_ = shmUsable_ || x11shm::Offered(display_);
+  shmUsable_ = shmUsable_ || x11::Offered(display_);
   if (shmUsable_) {
     // A server on another machine, or one that refuses: the connection carries the pixels.
-    shmUsable_ = x11shm::Make(display_, visual_, depth_, width_, height_, &shm_);
+    shmUsable_ = x11::Make(display_, visual_, depth_, width_, height_, &shm_);
     ximage_ = shm_.image;
   }
   if (ximage_ == nullptr) {
@@ -153,7 +153,7 @@ bool X11Target::MakeImage() {
   image_.format.redMask = static_cast<std::uint32_t>(visual_->red_mask);
   image_.format.greenMask = static_cast<std::uint32_t>(visual_->green_mask);
   image_.format.blueMask = static_cast<std::uint32_t>(visual_->blue_mask);
-  if (image_.data == nullptr || !Supported(image_.format)) {
+  if (image_.data == nullptr || !pixels::Supported(image_.format)) {
     error_ = Describe() + " has a pixel layout the hack cannot draw (" +
              std::to_string(ximage_->bits_per_pixel) + " bits a pixel)";
     return false;
@@ -165,12 +165,12 @@ bool X11Target::MakeImage() {
 void X11Target::DropImage() {
   if (ximage_ == nullptr) return;
   if (shm_.image != nullptr) {
-    x11shm::Drop(display_, &shm_);
+    x11::Drop(display_, &shm_);
   } else {
     XDestroyImage(ximage_);  // frees the data it owns
   }
   ximage_ = nullptr;
-  image_ = Image{};
+  image_ = pixels::Image{};
 }
 
 bool X11Target::CheckErrors(const char* doing) {

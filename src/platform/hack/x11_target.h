@@ -9,8 +9,8 @@
 
 #include "gdi/gdi.h"
 #include "platform/hack/options.h"
-#include "platform/hack/pixels.h"
-#include "platform/hack/x11_shm.h"
+#include "platform/pixels/pixels.h"
+#include "platform/x11/shm.h"
 
 namespace hack {
 
@@ -33,7 +33,7 @@ class X11Target {
   bool FlushAndCheckQueue();
 
   // The image the size of the window; valid until the next resize.
-  const Image& Pixels() const { return image_; }
+  const pixels::Image& Pixels() const { return image_; }
   // Sends a rectangle of the image to the window and waits until the server has it. False (with
   // Error() set) when the window has gone.
   bool Put(gdi::Rect area);
@@ -66,8 +66,8 @@ class X11Target {
   int height_ = 0;
   XImage* ximage_ = nullptr;
   bool shmUsable_ = false;
-  x11shm::SharedImage shm_;  // the image's segment, when the server takes shared images
-  Image image_;
+  x11::SharedImage shm_;  // the image's segment, when the server takes shared images
+  pixels::Image image_;
   std::string error_;
   std::string program_;
 };

@@ -47,10 +47,10 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   wanted.visualid = XVisualIDFromVisual(attributes.visual);
   int found = 0;
   XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
-  x11shm::SharedImage& main = images_[Main].shared;
-  const bool made = visual != nullptr && found > 0 && x11shm::Offered(display) &&
-                    x11shm::Make(display, visual->visual, attributes.depth, width, height, &main);
-  if (made && !ScreenImage(*main.image, width)) x11shm::Drop(display, &main);
+  x11::SharedImage& main = images_[Main].shared;
+  const bool made = visual != nullptr && found > 0 && x11::Offered(display) &&
+                    x11::Make(display, visual->visual, attributes.depth, width, height, &main);
+  if (made && !ScreenImage(*main.image, width)) x11::Drop(display, &main);
   if (main.image == nullptr) {
     if (visual != nullptr) XFree(visual);
     XCloseDisplay(display);
@@ -72,14 +72,14 @@ int SharedPresenter::ImagesAheadFor(int width, int height) {
 
 void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height) {
   const int count = ImagesAheadFor(width, height);
-  x11shm::ServerClock clock;
-  if (count == 0 || !x11shm::FindServerClock(display_, &clock)) return;
+  x11::ServerClock clock;
+  if (count == 0 || !x11::FindServerClock(display_, &clock)) return;
   for (int k = Main + 1; k <= count; ++k) {
-    x11shm::SharedImage& ahead = images_[k].shared;
-    if (!x11shm::Make(display_, visual, depth, width, height, &ahead) ||
+    x11::SharedImage& ahead = images_[k].shared;
+    if (!x11::Make(display_, visual, depth, width, height, &ahead) ||
         !ScreenImage(*ahead.image, width)) {
       // All of them or none.
-      for (int j = Main + 1; j <= k; ++j) x11shm::Drop(display_, &images_[j].shared);
+      for (int j = Main + 1; j <= k; ++j) x11::Drop(display_, &images_[j].shared);
       return;
     }
     images_[k].reading = false;
@@ -92,7 +92,7 @@ void SharedPresenter::Close(bool wait) {
   if (!IsOpen()) return;
   // Detaching waits for the server, which is then done with any put.
   for (Image& image : images_) {
-    if (image.shared.image != nullptr) x11shm::Drop(display_, &image.shared, wait);
+    if (image.shared.image != nullptr) x11::Drop(display_, &image.shared, wait);
     image.reading = false;
   }
   XFreeGC(display_, gc_);
@@ -131,7 +131,7 @@ void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
 
 void SharedPresenter::PutAt(const SDL_Rect& area, int image, std::uint32_t tick) {
   if (image <= Main || image > ahead_) return;
-  x11shm::HoldBackUntil(display_, serverClock_, tick);
+  x11::HoldBackUntil(display_, serverClock_, tick);
   Put(images_[image], area, false);
 }
 

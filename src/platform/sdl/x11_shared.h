@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "platform/hack/x11_server_time.h"
-#include "platform/hack/x11_shm.h"
+#include "platform/x11/server_time.h"
+#include "platform/x11/shm.h"
 
 namespace sdlhost {
 
@@ -65,7 +65,7 @@ class SharedPresenter {
 
  private:
   struct Image {
-    x11shm::SharedImage shared;
+    x11::SharedImage shared;
     unsigned long lastPut = 0;  // the request number of the last put the server may still read for
     bool reading = false;
   };
@@ -79,7 +79,7 @@ class SharedPresenter {
   GC gc_ = nullptr;
   Image images_[MaxImages];
   int ahead_ = 0;
-  x11shm::ServerClock serverClock_;
+  x11::ServerClock serverClock_;
 };
 
 }  // namespace sdlhost

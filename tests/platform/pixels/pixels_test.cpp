@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hack/pixels.h"
+#include "platform/pixels/pixels.h"
 
 namespace {
 
-using hack::Image;
-using hack::Layout;
-using hack::PixelFormat;
+using pixels::Image;
+using pixels::Layout;
+using pixels::PixelFormat;
 
 // A window-sized image of 4-byte pixels over a vector, every pixel first set to `fill`.
 struct Canvas {
@@ -54,7 +54,7 @@ TEST(HackPixels, LayoutCentresTheZoomedGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom);
-    const Layout l = hack::LayoutFor(c.width, c.height, c.zoom);
+    const Layout l = pixels::LayoutFor(c.width, c.height, c.zoom);
     EXPECT_EQ(l.zoom, c.want.zoom);
     EXPECT_EQ(l.gameWidth, c.want.gameWidth);
     EXPECT_EQ(l.gameHeight, c.want.gameHeight);
@@ -67,12 +67,12 @@ TEST(HackPixels, ZoomDrawsEachPixelAsABlock) {
   const std::uint32_t game[] = {0x112233, 0x445566, 0x778899,
                                 0xAABBCC, 0xDDEEFF, 0x010203};
   // A 7 x 5 window at zoom 2: a 3 x 2 game, centred with one column and one row left over.
-  const Layout l = hack::LayoutFor(7, 5, 2);
+  const Layout l = pixels::LayoutFor(7, 5, 2);
   ASSERT_EQ(l.gameWidth, 3);
   ASSERT_EQ(l.gameHeight, 2);
   Canvas c(7, 5, PixelFormat{}, 8);
-  hack::ClearImage(c.image);
-  const gdi::Rect r = hack::CopyScaled(game, l, {0, 0, 3, 2}, c.image);
+  pixels::ClearImage(c.image);
+  const gdi::Rect r = pixels::CopyScaled(game, l, {0, 0, 3, 2}, c.image);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 6);
@@ -91,9 +91,9 @@ TEST(HackPixels, ZoomDrawsEachPixelAsABlock) {
 TEST(HackPixels, OnlyTheAreaIsCopiedAndItIsClipped) {
   std::vector<std::uint32_t> game(4 * 4);
   for (std::size_t i = 0; i < game.size(); ++i) game[i] = static_cast<std::uint32_t>(i + 1);
-  const Layout l = hack::LayoutFor(4, 4, 1);
+  const Layout l = pixels::LayoutFor(4, 4, 1);
   Canvas c(4, 4, PixelFormat{});
-  const gdi::Rect r = hack::CopyScaled(game.data(), l, {2, 1, 9, 3}, c.image);
+  const gdi::Rect r = pixels::CopyScaled(game.data(), l, {2, 1, 9, 3}, c.image);
   EXPECT_EQ(r.left, 2);
   EXPECT_EQ(r.top, 1);
   EXPECT_EQ(r.right, 4);
@@ -104,14 +104,14 @@ TEST(HackPixels, OnlyTheAreaIsCopiedAndItIsClipped) {
       EXPECT_EQ(c.At(x, y), inside ? game[y * 4 + x] : 0xABABABABu) << x << "," << y;
     }
   }
-  const gdi::Rect none = hack::CopyScaled(game.data(), l, {5, 5, 9, 9}, c.image);
+  const gdi::Rect none = pixels::CopyScaled(game.data(), l, {5, 5, 9, 9}, c.image);
   EXPECT_EQ(none.right - none.left, 0);
 }
 
 TEST(HackPixels, PlainCopyIsClippedToTheImage) {
   const std::uint32_t box[] = {1, 2, 3, 4};  // 2 x 2
   Canvas c(3, 3, PixelFormat{});
-  const gdi::Rect r = hack::CopyPlain(box, 2, 2, 2, -1, c.image);
+  const gdi::Rect r = pixels::CopyPlain(box, 2, 2, 2, -1, c.image);
   EXPECT_EQ(r.left, 2);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 3);
@@ -135,13 +135,13 @@ TEST(HackPixels, OtherPixelLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.rgb << " into " << c.format.redMask);
-    ASSERT_TRUE(hack::Supported(c.format));
+    ASSERT_TRUE(pixels::Supported(c.format));
     for (int zoom : {1, 2}) {
       Canvas canvas(2, 2, c.format);
-      const Layout l = hack::LayoutFor(2, 2, zoom);
+      const Layout l = pixels::LayoutFor(2, 2, zoom);
       const std::vector<std::uint32_t> game(static_cast<std::size_t>(l.gameWidth) * l.gameHeight,
                                             c.rgb);
-      hack::CopyScaled(game.data(), l, {0, 0, l.gameWidth, l.gameHeight}, canvas.image);
+      pixels::CopyScaled(game.data(), l, {0, 0, l.gameWidth, l.gameHeight}, canvas.image);
       EXPECT_EQ(canvas.At(1, 1), c.want) << "zoom " << zoom;
     }
   }
@@ -156,29 +156,29 @@ TEST(HackPixels, TheScreenDrawsIntoTheImageOnlyWhenTheirPixelsAgree) {
     bool shared;
   };
   const Case cases[] = {
-      {"same size, no zoom, screen pixels", hack::LayoutFor(64, 48, 1), PixelFormat{}, 0, true},
-      {"zoomed", hack::LayoutFor(64, 48, 2), PixelFormat{}, 0, false},
-      {"rows padded", hack::LayoutFor(64, 48, 1), PixelFormat{}, 8, false},
-      {"16-bit", hack::LayoutFor(64, 48, 1), PixelFormat{2, 0xF800, 0x07E0, 0x001F}, 0, false},
-      {"channels swapped", hack::LayoutFor(64, 48, 1), PixelFormat{4, 0xFF, 0xFF00, 0xFF0000}, 0,
+      {"same size, no zoom, screen pixels", pixels::LayoutFor(64, 48, 1), PixelFormat{}, 0, true},
+      {"zoomed", pixels::LayoutFor(64, 48, 2), PixelFormat{}, 0, false},
+      {"rows padded", pixels::LayoutFor(64, 48, 1), PixelFormat{}, 8, false},
+      {"16-bit", pixels::LayoutFor(64, 48, 1), PixelFormat{2, 0xF800, 0x07E0, 0x001F}, 0, false},
+      {"channels swapped", pixels::LayoutFor(64, 48, 1), PixelFormat{4, 0xFF, 0xFF00, 0xFF0000}, 0,
        false},
       {"game smaller than the window", Layout{1, 63, 48, 0, 0}, PixelFormat{}, 0, false},
       {"game off the origin", Layout{1, 64, 48, 1, 0}, PixelFormat{}, 0, false},
   };
   for (const Case& c : cases) {
     Canvas canvas(64, 48, c.format, c.padding);
-    EXPECT_EQ(hack::SharesPixels(c.layout, canvas.image), c.shared) << c.what;
+    EXPECT_EQ(pixels::SharesPixels(c.layout, canvas.image), c.shared) << c.what;
   }
-  EXPECT_FALSE(hack::SharesPixels(hack::LayoutFor(64, 48, 1), Image{})) << "no image";
+  EXPECT_FALSE(pixels::SharesPixels(pixels::LayoutFor(64, 48, 1), Image{})) << "no image";
 }
 
 TEST(HackPixels, SupportedLayouts) {
-  EXPECT_TRUE(hack::Supported(PixelFormat{}));
-  EXPECT_FALSE(hack::Supported(PixelFormat{3, 0xFF0000, 0xFF00, 0xFF}));     // packed 24-bit
-  EXPECT_FALSE(hack::Supported(PixelFormat{1, 0xE0, 0x1C, 0x03}));           // 8-bit
-  EXPECT_FALSE(hack::Supported(PixelFormat{2, 0xFF0000, 0xFF00, 0xFF}));     // masks too wide
-  EXPECT_FALSE(hack::Supported(PixelFormat{4, 0xFF00FF, 0x00FF00, 0xFF}));   // overlap, gaps
-  EXPECT_FALSE(hack::Supported(PixelFormat{4, 0, 0xFF00, 0xFF}));            // a channel missing
+  EXPECT_TRUE(pixels::Supported(PixelFormat{}));
+  EXPECT_FALSE(pixels::Supported(PixelFormat{3, 0xFF0000, 0xFF00, 0xFF}));     // packed 24-bit
+  EXPECT_FALSE(pixels::Supported(PixelFormat{1, 0xE0, 0x1C, 0x03}));           // 8-bit
+  EXPECT_FALSE(pixels::Supported(PixelFormat{2, 0xFF0000, 0xFF00, 0xFF}));     // masks too wide
+  EXPECT_FALSE(pixels::Supported(PixelFormat{4, 0xFF00FF, 0x00FF00, 0xFF}));   // overlap, gaps
+  EXPECT_FALSE(pixels::Supported(PixelFormat{4, 0, 0xFF00, 0xFF}));            // a channel missing
 }
 
 }  // namespace

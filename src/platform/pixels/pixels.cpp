@@ -1,11 +1,11 @@
-#include "platform/hack/pixels.h"
+#include "platform/pixels/pixels.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace hack {
+namespace pixels {
 namespace {
 
 // One channel of 0x00RRGGBB (8 bits at `from`) placed in `mask`, keeping its top bits.
@@ -126,4 +126,4 @@ void ClearImage(const Image& image) {
   }
 }
 
-}  // namespace hack
+}  // namespace pixels

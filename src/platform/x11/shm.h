@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-namespace x11shm {
+namespace x11 {
 
 // Stays where Make put it: the image refers to its segment by address.
 struct SharedImage {
@@ -29,4 +29,4 @@ bool Make(Display* display, Visual* visual, int depth, int width, int height, Sh
 // connection closes.
 void Drop(Display* display, SharedImage* shared, bool wait = true);
 
-}  // namespace x11shm
+}  // namespace x11

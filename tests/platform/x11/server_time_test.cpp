@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/hack/x11_server_time.h"
+#include "platform/x11/server_time.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(ServerTime, ATickIsTheNearestMomentWithThoseLowBits) {
       {0x80000000u + 1000u, 1000, 1000 - 0x80000000LL},  // half the wrap away: taken as past
   };
   for (const Case& c : cases)
-    EXPECT_EQ(x11shm::ServerTimeOf(c.tick, c.now), c.expected) << c.tick << " at " << c.now;
+    EXPECT_EQ(x11::ServerTimeOf(c.tick, c.now), c.expected) << c.tick << " at " << c.now;
 }
 
 TEST(ServerTime, OnlyAServerReadingThisClockCounts) {
@@ -40,7 +40,7 @@ TEST(ServerTime, OnlyAServerReadingThisClockCounts) {
       {1734000000u, 5000, 5001, false},      // wall-clock seconds, or any other base
   };
   for (const Case& c : cases)
-    EXPECT_EQ(x11shm::SameClock(c.server, c.before, c.after), c.same)
+    EXPECT_EQ(x11::SameClock(c.server, c.before, c.after), c.same)
         << c.server << " between " << c.before << " and " << c.after;
 }
 

@@ -7,7 +7,7 @@
 
 #include "gdi/gdi.h"
 
-namespace hack {
+namespace pixels {
 
 // How the game sits in a window: its screen is the window's size divided by the zoom, shown
 // scaled up by it and centred, the few left-over pixels black.
@@ -58,4 +58,4 @@ gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, i
 // Fills the whole image with black.
 void ClearImage(const Image& image);
 
-}  // namespace hack
+}  // namespace pixels

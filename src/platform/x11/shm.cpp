@@ -1,4 +1,4 @@
-#include "platform/hack/x11_shm.h"
+#include "platform/x11/shm.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstddef>
 
-namespace x11shm {
+namespace x11 {
 namespace {
 
 bool AttachFailed = false;
@@ -83,4 +83,4 @@ void Drop(Display* display, SharedImage* shared, bool wait) {
   *shared = SharedImage{};
 }
 
-}  // namespace x11shm
+}  // namespace x11

@@ -1,10 +1,10 @@
-#include "platform/hack/x11_server_time.h"
+#include "platform/x11/server_time.h"
 
 #include <time.h>
 
 #include <cstring>
 
-namespace x11shm {
+namespace x11 {
 namespace {
 
 std::uint64_t MonotonicMs() {
@@ -67,4 +67,4 @@ void HoldBackUntil(Display* display, const ServerClock& clock, std::uint32_t tic
   XSyncAwait(display, &condition, 1);
 }
 
-}  // namespace x11shm
+}  // namespace x11

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace x11shm {
+namespace x11 {
 
 struct ServerClock {
   XSyncCounter counter = 0;  // 0: none to be had
@@ -34,4 +34,4 @@ std::int64_t ServerTimeOf(std::uint32_t tick, std::int64_t serverNow);
 // where it reads it coarsely.
 bool SameClock(std::uint32_t serverTime, std::uint32_t before, std::uint32_t after);
 
-}  // namespace x11shm
+}  // namespace x11
