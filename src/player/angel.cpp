@@ -91,10 +91,13 @@ void SpawnAroundPlayer(const Actor& a, ActorBehavior behavior, const int (&delay
   SpawnDelayed(behavior, a.x - 10, a.y, delays[2]);
 }
 
+// The offsets are drawn only once the feather has its slot: without one, the generator must not
+// move for it (x first, then y).
 void SpawnHitDebrisNear(const Actor& a) {
-  const int dx = 2 * BobTable[Random() & 15];
-  const int dy = 2 * BobTable[Random() & 15];
-  SpawnDelayed(HitDebris, a.x + dx, a.y + dy, 0);
+  Actor* e = SpawnActor(HitDebris);
+  if (e == nullptr) return;
+  e->x = a.x + 2 * BobTable[Random() & 15];
+  e->y = a.y + 2 * BobTable[Random() & 15];
 }
 
 void Drain(Actor& a) {

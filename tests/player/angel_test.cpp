@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "effects/effects.h"
 #include "support/probe.h"
+#include "support/reference_random.h"
 #include "player/angel.h"
 #include "player/shots.h"
 
@@ -190,6 +191,46 @@ TEST_F(AngelTest, BulletHitDropsOneFeatherNearThePlayer) {
   EXPECT_EQ(d->x, player_->x + dx);
   EXPECT_EQ(d->y, player_->y + dy);
   EXPECT_EQ(d->phase, 0);
+}
+
+// A bullet hit makes its feather's two offset draws only once the feather has a slot: with the
+// pool full the generator moves on by the charge and homing draws alone, so every later frame
+// still sees the sequence it would have seen without the hit.
+TEST_F(AngelTest, ABulletHitWithoutASlotForItsFeatherDrawsNothingForIt) {
+  const struct {
+    const char* name;
+    std::uint8_t bit;
+    bool full;
+    int drawsBefore;  // draws of this call before the next one the test takes
+  } cases[] = {
+      {"ShotHazard, room", ShotHazard, false, 4},
+      {"ShotHazard, full", ShotHazard, true, 2},
+      {"ShotHazardOnce, room", ShotHazardOnce, false, 4},
+      {"ShotHazardOnce, full", ShotHazardOnce, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Actor& a : ActorPool)
+      if (&a != player_) ClearActor(a);
+    if (c.full)
+      for (Actor& a : ActorPool)
+        if (a.behavior == nullptr) a.behavior = IdleBehavior;
+    player_->hp = 100;
+    player_->phase = 0;
+    player_->status = 0;
+    player_->tag = 0;
+    player_->counter1 = 0;  // no new heading this call
+    BulletHazard(40, c.bit, 1);
+    const std::uint32_t seed = 777;
+    SeedRandom(seed);
+    RunOnce(*player_);
+    EXPECT_EQ(player_->hp, 99);
+    EXPECT_EQ(Count(HitDebris), c.full ? 0 : 1);
+    ReferenceRandom reference{seed};
+    for (int i = 0; i < c.drawsBefore; ++i) reference.Next();
+    EXPECT_EQ(Random(), reference.Next());
+    ClearBullet(BulletPool[40]);
+  }
 }
 
 TEST_F(AngelTest, LifeNeverFallsBelowZero) {
