@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "gdi/gdi.h"
 #include "shell/messages.h"
@@ -33,6 +34,9 @@ class Host {
   virtual int RunMessageLoop() = 0;
   // Modal; returns the dialog's result.
   virtual int ShowInformationDialog() = 0;
+  // The command line matched no mode and the program is about to exit with 0. A host with a
+  // terminal to write to may say so; a windowed program has nowhere to.
+  virtual void CommandLineRefused(std::string_view commandLine) = 0;
 };
 
 // The host the window procedure talks to. Set by SaverMain; tests set their fake.

@@ -48,6 +48,7 @@ int SaverMain(void* instance, std::string_view commandLine, shell::Host& host) {
   shell::SetHost(&host);
   switch (shell::SelectMode(commandLine)) {
     case shell::Mode::Exit:
+      host.CommandLineRefused(commandLine);
       return 0;
     case shell::Mode::Dialog:
       host.ShowInformationDialog();

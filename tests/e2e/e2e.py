@@ -611,12 +611,17 @@ def case_closing_input_latency(server, saver):
     check(not slow, f"over {budget:g} ms: " + ", ".join(slow))
 
 
+def refusal_line(line):
+    return f"vexillantine: nothing to do for '{line}' (see vexillantine --help)"
+
+
 def case_no_match_exits(server, saver):
-    for switch in ("/p 123", "/c:123", "/x"):
+    for switch in ("/p 123", "/c:123", "/x", "--bogus", "-h", "/?"):
         started = time.monotonic()
         s = Saver(server, saver, *switch.split(" "))
         code = s.wait_exit(1.0)
         check(code == 0, f"{switch!r}: exit code {code}")
+        check(s.output() == refusal_line(switch), f"{switch!r} said {s.output()!r}")
         check(time.monotonic() - started < 1.0, f"{switch!r} took too long")
         check(server.top_level_count() == 0, f"{switch!r} left a window")
         check(server.screenshot().black(), f"{switch!r} drew something")
@@ -822,10 +827,11 @@ def case_no_display_refused(server, saver):
                   f"{what}: said {done.stderr!r}")
             check(took < 2.0, f"{what} took {took:.1f} s")
             check(server.top_level_count() == 0, f"{what} left a window")
-    # The switches that exit at once still exit at once, with 0, display or not.
+    # The switches that exit at once still exit at once, with 0 and the one line, display or not.
     for args in (["/p", "123"], ["/x"]):
         done, _ = run_alone(saver, args, without)
-        check(done.returncode == 0 and not done.stderr, f"{args}: {done.returncode} {done.stderr!r}")
+        check(done.returncode == 0 and done.stderr == refusal_line(" ".join(args)) + "\n",
+              f"{args}: {done.returncode} {done.stderr!r}")
 
 
 def project_version():

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -66,6 +67,9 @@ class FakeHost : public shell::Host {
   int ShowInformationDialog() override {
     log.push_back("dialog");
     return 1;
+  }
+  void CommandLineRefused(std::string_view commandLine) override {
+    log.push_back("refused " + std::string(commandLine));
   }
 
   // The clock: each TickCount() takes the next scripted value, then keeps returning the last one.

@@ -88,7 +88,8 @@ TEST(ModeFuzz, OnlyTheListedSwitchesStartAnything) {
   EXPECT_GT(started, 1000);
 }
 
-TEST(ModeFuzz, AnUnlistedLineAsksTheHostForNothing) {
+// The host hears of the line, whole, and is asked for nothing else: no window, no dialog.
+TEST(ModeFuzz, AnUnlistedLineIsOnlyPassedOnToTheHost) {
   LineMaker maker(7);
   int unlisted = 0;
   for (int i = 0; i < 2000; ++i) {
@@ -98,7 +99,7 @@ TEST(ModeFuzz, AnUnlistedLineAsksTheHostForNothing) {
     shell::ResetSaverState();
     FakeHost host;
     ASSERT_EQ(SaverMain(nullptr, line, host), 0);
-    ASSERT_TRUE(host.log.empty()) << "\"" << line << "\" asked for " << host.log.front();
+    ASSERT_EQ(host.log, std::vector<std::string>{"refused " + line}) << "\"" << line << '"';
   }
   EXPECT_GT(unlisted, 1000);
 }

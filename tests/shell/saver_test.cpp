@@ -79,7 +79,8 @@ TEST_F(SaverTest, StartUpRunsItsStepsInOrder) {
     int result;
   };
   const Case cases[] = {
-      {"no match", "/p 123", true, true, {}, 0, 0},
+      {"no match", "/p 123", true, true, {"refused /p 123"}, 0, 0},
+      {"help asked the Windows way", "/?", true, true, {"refused /?"}, 0, 0},
       {"dialog", "", true, true, {"dialog"}, 0, 0},
       {"dialog by switch", "/C", true, true, {"dialog"}, 0, 0},
       {"second saver", "/s", false, true, {"claim"}, 0, 0},

@@ -22,7 +22,8 @@ constexpr const char* Usage =
     "  /c, none    show the information box\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
-    "Any other command line exits at once, as the switches of the Windows saver do.\n";
+    "Any other command line exits at once with status 0, as the Windows saver's switches do,\n"
+    "saying so in one line on standard error.\n";
 
 // --help and --version alone on the line; nothing else is ours to interpret.
 std::optional<int> AnswerQuestion(int argc, char** argv) {

@@ -383,4 +383,20 @@ int SaverHost::ShowInformationDialog() {
   return RunInformationDialog();
 }
 
+// The exit stays immediate and its code 0: a saver manager that passes a switch of its own
+// sees what it always saw, and someone at a terminal learns where the usage is.
+void SaverHost::CommandLineRefused(std::string_view commandLine) {
+  std::fputs(RefusalLine(commandLine).c_str(), stderr);
+}
+
+std::string RefusalLine(std::string_view commandLine) {
+  std::string line = "vexillantine: nothing to do for '";
+  for (const char c : commandLine) {
+    const auto byte = static_cast<unsigned char>(c);
+    line += byte >= 0x20 && byte != 0x7F ? c : '?';
+  }
+  line += "' (see vexillantine --help)\n";
+  return line;
+}
+
 }  // namespace sdlhost

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "gdi/gdi.h"
 #include "platform/sdl/events.h"
@@ -16,6 +18,11 @@
 #include "shell/host.h"
 
 namespace sdlhost {
+
+// What the Linux saver writes on standard error for a command line it does nothing with: one
+// line, naming it and pointing at --help. Bytes that are not printable show as '?', so that it
+// stays one line.
+std::string RefusalLine(std::string_view commandLine);
 
 class SaverHost final : public shell::Host {
  public:
@@ -37,6 +44,7 @@ class SaverHost final : public shell::Host {
   gdi::Window CreateSaverWindow() override;
   int RunMessageLoop() override;
   int ShowInformationDialog() override;
+  void CommandLineRefused(std::string_view commandLine) override;
 
   // True when the screen was too large to draw on: the saver refused to start.
   bool RefusedScreen() const { return refused_; }

@@ -84,6 +84,9 @@ class Win32Host final : public shell::Host {
 
   int ShowInformationDialog() override { return ShowInformationDialogBox(Instance); }
 
+  // A .scr has no console: it exits without a word, as the system expects of a saver.
+  void CommandLineRefused(std::string_view) override {}
+
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The Linux host's own pieces that need no display: the single-instance claim and the icons.
+// The Linux host's own pieces that need no display: the single-instance claim, the icons and the
+// word on a command line it does nothing with.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/icon.h"
+#include "platform/sdl/saver_host.h"
 #include "platform/sdl/single_instance.h"
 
 namespace {
@@ -192,6 +194,24 @@ TEST(LoadIcon, TheEmbeddedIconsDecode) {
     EXPECT_GT(opaque, 0);
   }
   EXPECT_TRUE(sdlhost::LoadIcon(1).argb.empty());
+}
+
+TEST(RefusalLine, NamesTheLineOnOneLineAndPointsAtHelp) {
+  struct Case {
+    const char* line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--bogus", "vexillantine: nothing to do for '--bogus' (see vexillantine --help)\n"},
+      {"/p 123", "vexillantine: nothing to do for '/p 123' (see vexillantine --help)\n"},
+      // A line break or an escape in an argument would otherwise split or garble the line.
+      {"a\nb\x1b[2Jc\x7f", "vexillantine: nothing to do for 'a?b?[2Jc?' (see vexillantine --help)\n"},
+      {"/\xc3\xa9", "vexillantine: nothing to do for '/\xc3\xa9' (see vexillantine --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(sdlhost::RefusalLine(c.line), c.said);
+  }
 }
 
 }  // namespace
