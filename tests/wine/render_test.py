@@ -154,6 +154,9 @@ def main():
         lines += [f"| {t[0]} | {t[1]} | {int(t[2][6:12])} | {t[3]} | {t[4]} |" for t in table]
         with open(args.report, "w") as f:
             f.write("\n".join(lines) + "\n")
+    differ = sum(1 for t in table if t[3])
+    print(f"render: {differ} of {len(table)} frames differ from the real GDI's "
+          "(allowed: text, inexact primitives)")
     print(f"render: {passed} passed, {len(failed)} failed")
     return 1 if failed else 0
 
