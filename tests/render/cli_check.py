@@ -3,6 +3,7 @@
 
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -116,6 +117,31 @@ for name, extra in (("default", []), ("32", ["--bpp", "32"]), ("8", ["--bpp", "8
 if len(pictures) == 3:
     check(pictures["default"] == pictures["32"], "the default is 32 bits per pixel")
     check(pictures["8"] != pictures["32"], "8 bits per pixel draws differently")
+
+# --help names every default, and a run with none of the options given does what it says.
+r = run("--help")
+check(r.returncode == 0 and r.stdout.startswith("usage: vexillantine-render"),
+      "--help: exit %d %r" % (r.returncode, r.stdout[:80]))
+said = dict(re.findall(r"^  (--[a-z-]+) .*\(default ([^)]+)\)$", r.stdout, re.M))
+for option in ("--screen", "--frames", "--start-tick", "--tick-step", "--bpp", "--trace", "--png",
+               "--png-every"):
+    check(option in said, "--help gives no default for %s" % option)
+if all(o in said for o in ("--screen", "--frames", "--start-tick", "--tick-step")):
+    check(said["--bpp"] == "32", "--help: the default depth is 32, as the pictures above show")
+    trace = os.path.join(out, "defaults.jsonl")
+    r = run("--trace", trace)
+    check(r.returncode == 0, "default run failed: %d %s" % (r.returncode, r.stderr))
+    if r.returncode == 0:
+        with open(trace) as f:
+            lines = [json.loads(line) for line in f]
+        width, height = (int(v) for v in said["--screen"].split("x"))
+        start, step = int(said["--start-tick"]), int(said["--tick-step"])
+        check(len(lines) == int(said["--frames"]) + 1, "default run: %d lines" % len(lines))
+        check([l["tick"] for l in lines[:3]] == [start, start + step, start + 2 * step],
+              "default run: ticks %s" % [l["tick"] for l in lines[:3]])
+        g = lines[0]["globals"]
+        check((g["PlayfieldCenterX"], g["PlayfieldCenterY"]) == (width // 2, height // 2),
+              "default run: not centred on a %s screen" % said["--screen"])
 
 if failures:
     print("\n".join(failures))

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: vexillantine-render [--screen WxH] [--frames N] [--start-tick T] [--tick-step S]\n"
-    "                           [--bpp 32|8] [--trace FILE] [--png DIR] [--png-every K]\n"
-    "                           [--png-frames A,B,C]\n";
-
 struct Options {
   Script script;
   int bpp = 32;
@@ -32,6 +27,32 @@ struct Options {
   std::uint32_t pngEvery = 0;
   std::set<std::uint64_t> pngFrames;
 };
+
+// The defaults are read from the records themselves, so that the text cannot drift from them.
+std::string Usage() {
+  const Options o;
+  const Script& d = o.script;
+  return "usage: vexillantine-render [--screen WxH] [--frames N] [--start-tick T] [--tick-step S]\n"
+         "                           [--bpp 32|8] [--trace FILE] [--png DIR] [--png-every K]\n"
+         "                           [--png-frames A,B,C]\n"
+         "Runs the game without a window: window creation at the start tick, then one paint, and\n"
+         "so one frame, every tick step.\n"
+         "  --screen WxH        the screen (default " + std::to_string(d.width) + "x" +
+         std::to_string(d.height) + ")\n"
+         "  --frames N          frames after window creation (default " + std::to_string(d.frames) +
+         ")\n"
+         "  --start-tick T      the tick count at window creation, in ms (default " +
+         std::to_string(d.startTick) + ")\n"
+         "  --tick-step S       ms from one paint to the next, at least 17 (default " +
+         std::to_string(d.tickStep) + ")\n"
+         "  --bpp 32|8          the display's bits per pixel (default " + std::to_string(o.bpp) + ")\n"
+         "  --trace FILE        a JSON line for window creation and for each frame (default none)\n"
+         "  --png DIR           frames as DIR/frame-NNNNNN.png (default none)\n"
+         "  --png-every K       with --png, every K-th frame (default every frame, unless\n"
+         "                      --png-frames is given)\n"
+         "  --png-frames A,B,C  with --png, these frames\n"
+         "  --help, -h          this text\n";
+}
 
 struct BadArgument {
   std::string message;
@@ -113,7 +134,7 @@ Options Parse(int argc, char** argv) {
         start = comma + 1;
       }
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(Usage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       std::exit(0);
     } else {
       throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
