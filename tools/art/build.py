@@ -18,6 +18,9 @@ from sheets import ICON_SIZES, ICONS, PINNED, SHEETS, source_name  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ART = os.path.join(REPO, "resources", "art")
+# The shared colour table, kept as a source so that redrawing one sheet leaves the other nineteen
+# (and every frame that shows only them) as they were. --repalette makes it anew from all sheets.
+PALETTE = "palette.gpl"
 
 # A premultiplied pixel whose brightest channel is below this is background: edge coverage that
 # rounds to (nearly) nothing must not turn into a dark fringe with a black mask behind it.
@@ -181,6 +184,25 @@ def build_palette(pixels):
         palette[slot] = colour
     for i, colour in PINNED.items():
         palette[i] = colour
+    return palette
+
+
+def palette_text(palette):
+    lines = ["GIMP Palette", "Name: Vexillantine sheets", "Columns: 16",
+             "# Entry 0 is the background; entries the game's pens use by index are pinned."]
+    lines += [f"{r:3d} {g:3d} {b:3d}\t{i}" for i, (r, g, b) in enumerate(palette)]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def read_palette(path):
+    with open(path, encoding="utf-8") as f:
+        rows = [line.split() for line in f.read().splitlines()[3:] if not line.startswith("#")]
+    palette = np.array([[int(v) for v in row[:3]] for row in rows], dtype=np.int64)
+    if palette.shape != (256, 3) or palette.min() < 0 or palette.max() > 255:
+        raise ArtError(f"{PALETTE}: needs 256 entries of red, green and blue from 0 to 255")
+    for i, colour in PINNED.items():
+        if tuple(palette[i]) != colour:
+            raise ArtError(f"{PALETTE}: entry {i} must be {colour}, the colour the game uses by index")
     return palette
 
 
@@ -362,6 +384,8 @@ def write(path, data):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", default=REPO, help="root under which resources/ and docs/ are written")
+    ap.add_argument("--repalette", action="store_true",
+                    help=f"make resources/art/{PALETTE} anew from all the sheets (recolours every sheet)")
     args = ap.parse_args()
 
     rendered, ok = [], True
@@ -372,9 +396,13 @@ def main():
     if not ok:
         raise ArtError("pictures outside their regions or margins (listed above)")
 
-    pixels = np.concatenate([rgb.reshape(-1, 3)[rgb.reshape(-1, 3).max(axis=1) > 0]
-                             for rgb in rendered])
-    palette = build_palette(pixels)
+    if args.repalette:
+        pixels = np.concatenate([rgb.reshape(-1, 3)[rgb.reshape(-1, 3).max(axis=1) > 0]
+                                 for rgb in rendered])
+        palette = build_palette(pixels)
+        write(os.path.join(args.out, "resources", "art", PALETTE), palette_text(palette))
+    else:
+        palette = read_palette(os.path.join(ART, PALETTE))
     indexed = [compose(sheet, quantise(rgb, palette)) for sheet, rgb in zip(SHEETS, rendered)]
 
     for sheet, idx in zip(SHEETS, indexed):

@@ -51,7 +51,9 @@ def row(images, scale=1):
 
 
 def column(rows):
-    """Rows stacked, left-aligned, sharing their edge gaps."""
+    """Rows of one width stacked, sharing their edge gaps."""
+    if len({r.width for r in rows}) > 1:
+        raise SystemExit(f"screenshots.py: rows of different widths {[r.width for r in rows]}")
     height = sum(r.height for r in rows) - GAP * (len(rows) - 1)
     out = Image.new("RGB", (max(r.width for r in rows), height), BACK)
     y = 0
@@ -65,8 +67,24 @@ def save(img, path):
     img.save(path, format="PNG", optimize=False, compress_level=9)
 
 
-# Frames of round 0 and the first wave, fixed: that round never changes.
+# Frames of round 0 and the first wave, fixed: that round never changes. What the captions name
+# in them, checked against the trace so that a caption cannot drift from its picture.
 FIXED = (60, 90, 300, 545, 640, 700, 760, 795, 805, 1100)
+SHOWS = {90: "PanelSweeper", 545: "BossEntrance", 640: "LockOnReticle", 700: "OrbShot",
+         760: "LockOnReticle", 795: "FlareMedium", 805: "FlareMedium", 1100: "RoundClear"}
+NOT_SHOWN = "SwoopHawk"  # the sweep: this run's torso falls before its first
+
+
+def check_fixed(trace):
+    with open(trace, encoding="utf-8") as f:
+        for line in f:
+            d = json.loads(line)
+            names = {r["behavior"] for r in d.get("actors", []) + d.get("bullets", [])}
+            if d["frame"] in SHOWS and SHOWS[d["frame"]] not in names:
+                raise SystemExit(f"screenshots.py: frame {d['frame']} has no {SHOWS[d['frame']]}")
+            if d["frame"] <= max(FIXED) and NOT_SHOWN in names:
+                raise SystemExit(f"screenshots.py: frame {d['frame']} has a {NOT_SHOWN}: "
+                                 "docs/art/README.md says this run has none")
 HELD = 0x04
 
 
@@ -159,9 +177,10 @@ def boss_pictures(src, dst, picked):
         x, y = at[picked[key]][behavior]
         return around(frame(src, picked[key]), (x + dx, y + dy), w, h)
 
-    save(column([row([near("beam", "RiflemenBoss", 200, 300, dx=-40),
-                      near("sphere", "FaceSphere", 200, 300),
-                      near("halo", "HaloBoss", 200, 300, dy=30)], scale=2),
+    # Both rows 660 pixels of crops wide, so that they line up: the coat's wings need 260.
+    save(column([row([near("beam", "RiflemenBoss", 220, 300, dx=-50),
+                      near("sphere", "FaceSphere", 220, 300),
+                      near("halo", "HaloBoss", 220, 300, dy=30)], scale=2),
                  row([near("sweep", "BoundFigureA", 200, 300, dx=40, dy=30),
                       near("spray", "BoundFigureC", 200, 300, dx=-50, dy=70),
                       near("coat", "CoatBoss", 260, 300, dy=-10)], scale=2)]),
@@ -169,10 +188,12 @@ def boss_pictures(src, dst, picked):
 
 
 def main(src, dst):
+    check_fixed(os.path.join(src, "trace.jsonl"))
     os.makedirs(dst, exist_ok=True)
     # The angel among the first wave's panels, facing the viewer and turned to the side.
     save(row([frame(src, 90), frame(src, 300)]), os.path.join(dst, "ingame-wave.png"))
-    # The round-0 boss: its entrance, the arm sweep with the hand flares, a lock-on volley.
+    # The round-0 boss: its entrance, a lock-on volley, the angel under it among its orbs, a second
+    # lock-on (this run has no sweep: the boss falls before its first).
     save(row([frame(src, n) for n in (545, 640, 700, 760)]), os.path.join(dst, "ingame-torso.png"))
     # The boss breaking up in flares, and the round-clear shutter.
     save(row([frame(src, n) for n in (795, 805, 1100)]), os.path.join(dst, "ingame-flares-shutter.png"))

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "effects/effects.h"
@@ -411,6 +413,46 @@ TEST_F(RiflemanPoses, TheWreckFlickersBetweenThePosesByItsThirdDraw) {
     Fill();
     Call(r, seed);
     EXPECT_EQ(BackBufferPixels(), want);
+  }
+}
+
+
+// Every volley's shot starts where the raised rifle's muzzle is drawn: a bright pixel of the pose
+// within three pixels of the shot's first position, and nothing of the pose reaching further out
+// to the left on those rows (a muzzle higher up, or a barrel running on past the shot, fails).
+TEST_F(RiflemanPoses, EveryVolleyStartsAtTheRaisedRiflesMuzzle) {
+  struct Case {
+    const char* shot;
+    int draw;  // first draw, masked with 3: 1 a sphere, else a beam
+    ActorBehavior behavior;
+  };
+  for (const Case& c : {Case{"beam", 0, RifleBeam}, Case{"sphere", 1, FaceSphere}}) {
+    for (int shake = 0; shake < 2; ++shake) {
+      SCOPED_TRACE(std::string(c.shot) + (shake ? ", shaken left" : ", shaken right"));
+      ClearPools();
+      PlacePlayer(500, 600);
+      Actor& r = ReadyRifleman(300);
+      r.counter0 = static_cast<std::uint16_t>(shake);
+      const gdi::Rect all = {0, 0, width_, height_};
+      gdi::FillRect(BackBuffer, &all, gdi::GetStockObject(gdi::BlackBrush));
+      Call(r, SeedDrawing(c.draw));
+      ASSERT_EQ(r.counter1, 1) << "the call fired";
+      const auto shots = ActorsRunning(c.behavior);
+      ASSERT_EQ(shots.size(), 1u);
+      const int bx = shots[0]->x, by = shots[0]->y;
+      const auto pixels = BackBufferPixels();
+      auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width_ + x]; };
+      auto brightest = [](std::uint32_t p) {
+        return std::max({p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff});
+      };
+      std::uint32_t near = 0;
+      for (int y = by - 3; y <= by + 3; ++y)
+        for (int x = bx - 3; x <= bx + 3; ++x) near = std::max(near, brightest(at(x, y)));
+      EXPECT_GE(near, 160u) << "no bright muzzle within 3 pixels of (" << bx << ", " << by << ")";
+      for (int y = by - 6; y <= by + 6; ++y)
+        for (int x = r.x - 36; x < bx - 4; ++x)
+          EXPECT_EQ(at(x, y), 0u) << "the pose reaches past the muzzle at (" << x << ", " << y << ")";
+    }
   }
 }
 
