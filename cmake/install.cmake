@@ -1,7 +1,29 @@
 # Where the Linux programs and their desktop files go (GNUInstallDirs, so that a distribution's
 # prefix and layout apply), and the Debian package that CPack makes from the same rules:
-#   cmake --install build --prefix DIR        cd build && cpack -G DEB
+#   cmake --build build --target installable && cmake --install build --prefix DIR
+#   cd build && cpack -G DEB
+# (tools/install does the first line.)
 include(GNUInstallDirs)
+
+# What the install copies that the build makes. `installable` builds just that, without the tests
+# and benchmarks that the default target also builds.
+set(VEX_MAN_OUT ${CMAKE_BINARY_DIR}/linux/man6)
+set(VEX_BUILT_FOR_INSTALL
+    $<TARGET_FILE:vexillantine> $<TARGET_FILE:vexillantine-hack>
+    ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz)
+add_custom_target(installable)
+add_dependencies(installable vexillantine vexillantine-hack vexman)
+# The first rule: an install from a tree where not all of it was built would otherwise stop
+# halfway, with some files copied and the rest missing.
+list(JOIN VEX_BUILT_FOR_INSTALL "\" \"" VEX_QUOTED)
+install(CODE "
+  foreach(built IN ITEMS \"${VEX_QUOTED}\")
+    if(NOT EXISTS \"\${built}\")
+      message(FATAL_ERROR \"\${built} has not been built, so nothing was installed. Build what \"
+                          \"the install copies first: cmake --build ${CMAKE_BINARY_DIR} \"
+                          \"--target installable (or run tools/install, which does both).\")
+    endif()
+  endforeach()")
 
 set(VEX_LINUX_DIR ${CMAKE_SOURCE_DIR}/resources/linux)
 # Screen-saver managers look for their hacks here, and for the hacks' settings descriptions in
@@ -24,7 +46,6 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/hicolor
 # One page for both programs, compressed as distributions keep them (no name or time in the
 # header, so the bytes do not depend on the build); the hack's name points at it.
 find_program(VEX_GZIP gzip REQUIRED)
-set(VEX_MAN_OUT ${CMAKE_BINARY_DIR}/linux/man6)
 add_custom_command(
   OUTPUT ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VEX_MAN_OUT}

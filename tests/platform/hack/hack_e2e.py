@@ -415,7 +415,12 @@ def hack_processes(hack, display):
 def case_under_xscreensaver(server, hack, shots):
     check(shutil.which("xscreensaver"), "xscreensaver is not installed (tools/install-deps)")
     home = tempfile.mkdtemp(prefix="vex-xss-")
+    daemon_cmd, user = as_unprivileged(["xscreensaver", "--no-splash", "--verbose"])
     try:
+        if user:
+            # The unprivileged user may not be able to enter the tree the build is in (a clone
+            # in root's home, mode 700): it runs a copy of the hack from its own home.
+            hack = shutil.copy2(hack, home)
         # The manager stops the hack with a signal and does not say how it ended: a wrapper
         # passes the signal on and writes the hack's exit status down.
         status = os.path.join(home, "status")
@@ -430,7 +435,6 @@ def case_under_xscreensaver(server, hack, shots):
             f.write("mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
                     "fade: False\nunfade: False\n"
                     f'programs: "Vexillantine" {wrapper} --root \\n\n')
-        daemon_cmd, user = as_unprivileged(["xscreensaver", "--no-splash", "--verbose"])
         if user:
             for f in (home, wrapper, os.path.join(home, ".xscreensaver")):
                 shutil.chown(f, user)

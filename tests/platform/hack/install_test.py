@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """`cmake --install` into a temporary prefix: every file in its place and nothing else, each one
 what its source says (the settings description, the man page, the icons), the programs runnable
-from there, the desktop entry and metainfo valid.
+from there, the desktop entry and metainfo valid. With --half-built: a tree of its own where only
+the saver was built, whose install must copy nothing and name the target that builds the rest;
+that target then builds it all, and the install goes through.
 
-    install_test.py --build build --source .
+    install_test.py --build build --source . [--half-built]
 """
 
 import argparse
@@ -43,8 +45,16 @@ def read(path, mode="rb"):
         return f.read()
 
 
-def run(*cmd, **kw):
-    return subprocess.run(list(cmd), capture_output=True, text=True, timeout=60, **kw)
+def run(*cmd, timeout=60, **kw):
+    return subprocess.run(list(cmd), capture_output=True, text=True, timeout=timeout, **kw)
+
+
+def files_under(prefix):
+    found = set()
+    for folder, _, files in os.walk(prefix):
+        for f in files:
+            found.add(os.path.relpath(os.path.join(folder, f), prefix))
+    return found
 
 
 def png_size(path):
@@ -53,21 +63,53 @@ def png_size(path):
     return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
 
 
+def half_built(build, source):
+    work = tempfile.mkdtemp(prefix="vex-half-built-")
+    try:
+        tree, prefix = os.path.join(work, "build"), os.path.join(work, "prefix")
+        # No build type: only what gets built matters here, and unoptimised it builds in seconds.
+        done = run("cmake", "-S", source, "-B", tree, "-DVEX_TESTS=OFF", "-DVEX_BENCH=OFF")
+        check(done.returncode == 0, f"configuring a tree of its own failed: {done.stderr.strip()}")
+        # The saver as `./run` leaves it, and nothing else the install copies.
+        os.makedirs(os.path.join(tree, "bin"), exist_ok=True)
+        shutil.copy2(os.path.join(build, "bin", "vexillantine"), os.path.join(tree, "bin"))
+        done = run("cmake", "--install", tree, "--prefix", prefix)
+        check(done.returncode != 0, "the install went through with the hack not built")
+        said = " ".join(done.stderr.split())
+        check("vexillantine-hack has not been built" in said and "--target installable" in said,
+              f"the install does not say what is missing and what builds it: {said}")
+        copied = files_under(prefix)
+        check(not copied, f"the failed install copied {sorted(copied)}")
+
+        done = run("cmake", "--build", tree, "--target", "installable", "-j", "8", timeout=600)
+        check(done.returncode == 0, f"building installable failed: {done.stdout[-2000:]}")
+        done = run("cmake", "--install", tree, "--prefix", prefix)
+        check(done.returncode == 0, f"the install after installable failed: {done.stderr.strip()}")
+        found = files_under(prefix)
+        check(found == EXPECTED, f"after installable: missing {sorted(EXPECTED - found)}, "
+                                 f"unexpected {sorted(found - EXPECTED)}")
+        print("install: a half-built tree installs nothing and names installable, which builds "
+              f"the {len(found)} files")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--build", required=True)
     ap.add_argument("--source", required=True)
+    ap.add_argument("--half-built", action="store_true")
     args = ap.parse_args()
+    if args.half_built:
+        half_built(args.build, args.source)
+        return
     linux = os.path.join(args.source, "resources", "linux")
 
     prefix = tempfile.mkdtemp(prefix="vex-install-")
     try:
         done = run("cmake", "--install", args.build, "--prefix", prefix)
         check(done.returncode == 0, f"cmake --install failed: {done.stderr.strip()}")
-        found = set()
-        for folder, _, files in os.walk(prefix):
-            for f in files:
-                found.add(os.path.relpath(os.path.join(folder, f), prefix))
+        found = files_under(prefix)
         check(found == EXPECTED, f"missing {sorted(EXPECTED - found)}, unexpected "
                                  f"{sorted(found - EXPECTED)}")
         at = lambda rel: os.path.join(prefix, rel)  # noqa: E731
