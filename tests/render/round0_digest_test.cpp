@@ -151,7 +151,7 @@ TEST(Round0, EveryFrameMatchesTheCommittedDigest) {
   }
   if (!TextPixelsMatchTheCommittedOnes && !write) {
     std::printf("round 0: frames and traces compared; pictures not compared, since FreeType "
-                "renders some glyph edge pixels one coverage level apart on 32-bit x86\n");
+                "renders some glyph edge pixels a few coverage levels apart on 32-bit x86\n");
   }
   if (write) {
     std::ofstream(VEX_DIGEST_FILE) << fresh.str();
