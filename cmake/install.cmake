@@ -1,85 +1,73 @@
-# Where the Linux programs and their desktop files go (GNUInstallDirs, so that a distribution's
-# prefix and layout apply), and the Debian package that CPack makes from the same rules:
+# Where the Linux programs and their front ends' files go (GNUInstallDirs, so that a distribution's
+# prefix and layout apply). The Debian package (debian/) installs through these same rules.
 #   cmake --build build --target installable && cmake --install build --prefix DIR
-#   cd build && cpack -G DEB
-# (tools/install does the first line.)
+# (tools/install does both.)
 include(GNUInstallDirs)
 
-# What the install copies that the build makes. `installable` builds just that, without the tests
-# and benchmarks that the default target also builds.
-set(VEX_MAN_OUT ${CMAKE_BINARY_DIR}/linux/man6)
-set(VEX_BUILT_FOR_INSTALL
-    $<TARGET_FILE:vexillantine> $<TARGET_FILE:vexillantine-hack>
-    ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz)
-add_custom_target(installable)
-add_dependencies(installable vexillantine vexillantine-hack vexman)
-# The first rule: an install from a tree where not all of it was built would otherwise stop
-# halfway, with some files copied and the rest missing.
-list(JOIN VEX_BUILT_FOR_INSTALL "\" \"" VEX_QUOTED)
-install(CODE "
-  foreach(built IN ITEMS \"${VEX_QUOTED}\")
-    if(NOT EXISTS \"\${built}\")
-      message(FATAL_ERROR \"\${built} has not been built, so nothing was installed. Build what \"
-                          \"the install copies first: cmake --build ${CMAKE_BINARY_DIR} \"
-                          \"--target installable (or run tools/install, which does both).\")
-    endif()
-  endforeach()")
-
 set(VEX_LINUX_DIR ${CMAKE_SOURCE_DIR}/resources/linux)
+set(VEX_LINUX_OUT ${CMAKE_BINARY_DIR}/linux)
+# The AppStream id: the metainfo's file name and its <id>.
+set(VEX_APPSTREAM_ID org.vexillantine.vexillantine)
 # Screen-saver managers look for their hacks here, and for the hacks' settings descriptions in
 # share/xscreensaver/config.
 set(VEX_HACKDIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 set(VEX_HACK_CONFIGDIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+set(VEX_HACK_PATH ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver/vexillantine-hack)
 
-install(TARGETS vexillantine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vexillantine-hack RUNTIME DESTINATION ${VEX_HACKDIR})
+# `installable` builds what the install copies, without the tests and benchmarks that the default
+# target also builds. The first rule checks that all of it is there: an install from a tree where
+# not all of it was built would otherwise stop halfway, some files copied and the rest missing.
+# The check is written once every program is known (at the end of this file).
+add_custom_target(installable)
+set(VEX_INSTALL_CHECK ${VEX_LINUX_OUT}/install-check.cmake)
+install(CODE "include(\"${VEX_INSTALL_CHECK}\")")
+
+find_program(VEX_GZIP gzip REQUIRED)
+# A program and its manual page (resources/linux/NAME.6), compressed as distributions keep them:
+# no name or time in the gzip header, so the bytes do not depend on the build.
+function(vex_install_program name destination)
+  install(TARGETS ${name} RUNTIME DESTINATION ${destination})
+  set(page ${VEX_LINUX_DIR}/${name}.6)
+  set(out ${VEX_LINUX_OUT}/man6/${name}.6.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VEX_LINUX_OUT}/man6
+    COMMAND ${VEX_GZIP} -9n -c ${page} > ${out}
+    DEPENDS ${page}
+    COMMENT "Compressing the manual page of ${name}")
+  add_custom_target(man-${name} ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  add_dependencies(installable ${name} man-${name})
+  set_property(GLOBAL APPEND PROPERTY VEX_BUILT_FOR_INSTALL $<TARGET_FILE:${name}> ${out})
+endfunction()
+
+vex_install_program(vexillantine ${CMAKE_INSTALL_BINDIR})
+vex_install_program(vexillantine-hack ${VEX_HACKDIR})
+
 install(FILES ${VEX_LINUX_DIR}/vexillantine-hack.xml DESTINATION ${VEX_HACK_CONFIGDIR})
 install(FILES ${VEX_LINUX_DIR}/vexillantine.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-configure_file(${VEX_LINUX_DIR}/vexillantine.metainfo.xml
-               ${CMAKE_BINARY_DIR}/linux/vexillantine.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/linux/vexillantine.metainfo.xml
+# Front ends other than XScreenSaver (MATE's, Xfce's) list the hacks they can run from here.
+configure_file(${VEX_LINUX_DIR}/vexillantine-hack.desktop.in
+               ${VEX_LINUX_OUT}/vexillantine-hack.desktop @ONLY)
+install(FILES ${VEX_LINUX_OUT}/vexillantine-hack.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+configure_file(${VEX_LINUX_DIR}/vexillantine.metainfo.xml.in
+               ${VEX_LINUX_OUT}/${VEX_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${VEX_LINUX_OUT}/${VEX_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# One page for both programs, compressed as distributions keep them (no name or time in the
-# header, so the bytes do not depend on the build); the hack's name points at it.
-find_program(VEX_GZIP gzip REQUIRED)
-add_custom_command(
-  OUTPUT ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VEX_MAN_OUT}
-  COMMAND ${VEX_GZIP} -9n -c ${VEX_LINUX_DIR}/vexillantine.6 > ${VEX_MAN_OUT}/vexillantine.6.gz
-  COMMAND ${VEX_GZIP} -9n -c ${VEX_LINUX_DIR}/vexillantine-hack.6 >
-          ${VEX_MAN_OUT}/vexillantine-hack.6.gz
-  DEPENDS ${VEX_LINUX_DIR}/vexillantine.6 ${VEX_LINUX_DIR}/vexillantine-hack.6
-  COMMENT "Compressing the manual page")
-add_custom_target(vexman ALL DEPENDS ${VEX_MAN_OUT}/vexillantine.6.gz)
-install(FILES ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# The Debian package. Run-time dependencies come from the libraries the programs link against
-# (dpkg-shlibdeps), plus the fonts the game's text asks for by name.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vexillantine)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Vexillantine authors")
-set(CPACK_PACKAGE_CONTACT "The Vexillantine authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical shooting game that plays itself, as a screen saver")
-set(CPACK_PACKAGE_DESCRIPTION
-    "An autopilot flies a winged angel through an endless cycle of five rounds of waves and
-bosses. The package holds the full-screen saver (vexillantine) and a hack for screen-saver
-managers such as XScreenSaver (vexillantine-hack), with its settings description, a desktop
-entry, icons and a manual page.")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
-include(CPack)
+get_property(VEX_BUILT GLOBAL PROPERTY VEX_BUILT_FOR_INSTALL)
+list(JOIN VEX_BUILT "\" \"" VEX_QUOTED)
+file(GENERATE OUTPUT ${VEX_INSTALL_CHECK} CONTENT "foreach(built IN ITEMS \"${VEX_QUOTED}\")
+  if(NOT EXISTS \"\${built}\")
+    message(FATAL_ERROR \"\${built} has not been built, so nothing was installed. Build what \"
+                        \"the install copies first: cmake --build ${CMAKE_BINARY_DIR} \"
+                        \"--target installable (or run tools/install, which does both).\")
+  endif()
+endforeach()
+")

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "gdi/int128.h"
 #include "gdi/internal.h"
 
 namespace gdi {
@@ -65,7 +66,7 @@ struct Axis {
 
   std::int64_t Offset(std::int64_t k) const {
     // Extents near the int range overflow 64 bits in the product.
-    return static_cast<std::int64_t>((static_cast<__int128>(2 * srcSize) * k + bias) / (2 * dstSize));
+    return static_cast<std::int64_t>((static_cast<Int128>(2 * srcSize) * k + bias) / (2 * dstSize));
   }
   std::int64_t Source(int i) const {
     const std::int64_t u = i - start;
@@ -80,7 +81,7 @@ struct Axis {
     if (n <= 0) return;
     const std::int64_t u0 = first - start;
     const std::int64_t kLow = dstDir > 0 ? u0 : dstSize - 1 - (u0 + n - 1);
-    const __int128 num = static_cast<__int128>(2 * srcSize) * kLow + bias;
+    const Int128 num = static_cast<Int128>(2 * srcSize) * kLow + bias;
     const std::int64_t den = 2 * dstSize;
     std::int64_t q = static_cast<std::int64_t>(num / den);
     std::int64_t r = static_cast<std::int64_t>(num % den);

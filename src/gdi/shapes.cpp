@@ -20,6 +20,7 @@
 #include <numbers>
 #include <vector>
 
+#include "gdi/int128.h"
 #include "gdi/internal.h"
 
 namespace gdi {
@@ -71,7 +72,7 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   }
   // ceil((2 t d - n) / 2n): the nearest pixel, halves to the smaller coordinate.
   auto nearest = [&](std::int64_t t) {
-    const __int128 num = static_cast<__int128>(2 * t) * minorD - n, den = 2 * n;
+    const Int128 num = static_cast<Int128>(2 * t) * minorD - n, den = 2 * n;
     return static_cast<std::int64_t>(num >= 0 ? (num + den - 1) / den : -((-num) / den));
   };
   auto plot = [&](std::int64_t t, std::int64_t up) {
@@ -92,8 +93,8 @@ void ThinLine(Surface& s, int x0, int y0, int x1, int y1, Ink ink) {
   // each step adds 2d, at most 2n either way, so the quotient moves by one at most.
   const std::int64_t den = 2 * n, step = 2 * minorD;
   std::int64_t up = nearest(tLo);
-  std::int64_t rest = static_cast<std::int64_t>(static_cast<__int128>(up) * den -
-                                                (static_cast<__int128>(2 * tLo) * minorD - n));
+  std::int64_t rest = static_cast<std::int64_t>(static_cast<Int128>(up) * den -
+                                                (static_cast<Int128>(2 * tLo) * minorD - n));
   // Both coordinates are checked, so each pixel is written straight, its stretch marked as ink.
   const bool wide = s.bpp == 32, keeps = s.KeepsInk();
   for (std::int64_t t = tLo; t < tHi; ++t) {
@@ -139,8 +140,8 @@ struct Capsule {
       const std::int64_t ux = qx - bx, uy = qy - by;
       return ux * ux + uy * uy <= w2;
     }
-    const __int128 cross = static_cast<__int128>(vx) * dy - static_cast<__int128>(vy) * dx;
-    return cross * cross <= static_cast<__int128>(w2) * len2;
+    const Int128 cross = static_cast<Int128>(vx) * dy - static_cast<Int128>(vy) * dx;
+    return cross * cross <= static_cast<Int128>(w2) * len2;
   }
   bool CoversPixel(int px, int py) const { return Covers(2 * std::int64_t{px} + 1, 2 * std::int64_t{py} + 1); }
 };
@@ -393,9 +394,9 @@ template <class Visit>
 void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
   if (w < 1 || h < 1 || w > MaxEllipseSide || h > MaxEllipseSide) return;
   const std::int64_t a = w - 1, b = h - 1;
-  const __int128 a2 = static_cast<__int128>(a) * a, b2 = static_cast<__int128>(b) * b;
+  const Int128 a2 = static_cast<Int128>(a) * a, b2 = static_cast<Int128>(b) * b;
   auto error = [&](std::int64_t u, std::int64_t v) {
-    const __int128 e = b2 * u * u + a2 * v * v - a2 * b2;
+    const Int128 e = b2 * u * u + a2 * v * v - a2 * b2;
     return e < 0 ? -e : e;
   };
   // The trace depends on the box's size alone, and a wide pen's outline asks for the same dot
@@ -413,9 +414,9 @@ void EllipseQuadrant(std::int64_t w, std::int64_t h, Visit visit) {
   trace.push_back({u, v});
   while (u > uEnd) {
     std::int64_t bu = u - 2, bv = v;
-    __int128 best = error(bu, bv);
+    Int128 best = error(bu, bv);
     auto consider = [&](std::int64_t cu, std::int64_t cv) {
-      const __int128 e = error(cu, cv);
+      const Int128 e = error(cu, cv);
       if (e < best) {
         best = e;
         bu = cu;

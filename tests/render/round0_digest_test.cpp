@@ -45,6 +45,15 @@ constexpr DigestRun Runs[] = {
     {"1024x768-bpp8-t2500-s17", 1024, 768, 2500, 17, 8},
 };
 
+// The committed pictures were drawn on x86-64. FreeType (2.12, the IPA faces) renders the same
+// glyphs with some edge pixels a few coverage levels apart on 32-bit x86, so the text in those
+// pictures differs there; the trace does not.
+#if defined(__i386__)
+constexpr bool TextPixelsMatchTheCommittedOnes = false;
+#else
+constexpr bool TextPixelsMatchTheCommittedOnes = true;
+#endif
+
 constexpr int MaxFrames = 20000;
 constexpr int PictureEvery = 8;
 
@@ -133,7 +142,16 @@ TEST(Round0, EveryFrameMatchesTheCommittedDigest) {
     if (write) continue;
     const auto it = committed.find(run.name);
     ASSERT_NE(it, committed.end()) << "no committed digest for " << run.name;
-    EXPECT_EQ(got, it->second) << "round 0 plays differently from the committed run";
+    if (TextPixelsMatchTheCommittedOnes) {
+      EXPECT_EQ(got, it->second) << "round 0 plays differently from the committed run";
+    } else {
+      EXPECT_EQ(got.substr(0, got.rfind(' ')), it->second.substr(0, it->second.rfind(' ')))
+          << "round 0 plays differently from the committed run";
+    }
+  }
+  if (!TextPixelsMatchTheCommittedOnes && !write) {
+    std::printf("round 0: frames and traces compared; pictures not compared, since FreeType "
+                "renders some glyph edge pixels a few coverage levels apart on 32-bit x86\n");
   }
   if (write) {
     std::ofstream(VEX_DIGEST_FILE) << fresh.str();

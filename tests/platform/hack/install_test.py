@@ -23,7 +23,8 @@ EXPECTED = {
     "libexec/xscreensaver/vexillantine-hack",
     "share/xscreensaver/config/vexillantine-hack.xml",
     "share/applications/vexillantine.desktop",
-    "share/metainfo/vexillantine.metainfo.xml",
+    "share/applications/screensavers/vexillantine-hack.desktop",
+    "share/metainfo/org.vexillantine.vexillantine.metainfo.xml",
     "share/icons/hicolor/scalable/apps/vexillantine.svg",
     "share/man/man6/vexillantine.6.gz",
     "share/man/man6/vexillantine-hack.6.gz",
@@ -123,19 +124,19 @@ def main():
 
         check(read(at("share/xscreensaver/config/vexillantine-hack.xml")) ==
               read(os.path.join(linux, "vexillantine-hack.xml")), "settings description differs")
-        check(gzip.decompress(read(at("share/man/man6/vexillantine.6.gz"))) ==
-              read(os.path.join(linux, "vexillantine.6")), "the man page differs")
-        check(gzip.decompress(read(at("share/man/man6/vexillantine-hack.6.gz"))).strip() ==
-              b".so man6/vexillantine.6", "the hack's man page does not point at the saver's")
+        for page in ("vexillantine.6", "vexillantine-hack.6"):
+            check(gzip.decompress(read(at(f"share/man/man6/{page}.gz"))) ==
+                  read(os.path.join(linux, page)), f"the man page {page} differs")
         check(read(at("share/doc/vexillantine/copyright")) ==
               read(os.path.join(args.source, "LICENSE")), "the licence differs")
-        # The page renders without complaint from the installed tree.
+        # Each page renders without complaint from the installed tree, under its own name.
         env = dict(os.environ, MANWIDTH="80", MANPATH=at("share/man"))
-        done = run("man", "--warnings", "vexillantine-hack", env=env)
-        name = " ".join(done.stdout.split("SYNOPSIS")[0].split())
-        check(done.returncode == 0 and "vexillantine, vexillantine-hack - " in name,
-              f"man vexillantine-hack: {done.returncode} {done.stderr.strip()}")
-        check(not done.stderr.strip(), f"man warns: {done.stderr.strip()}")
+        for program in ("vexillantine", "vexillantine-hack"):
+            done = run("man", "--warnings", program, env=env)
+            name = " ".join(done.stdout.split("SYNOPSIS")[0].split())
+            check(done.returncode == 0 and f"NAME {program} - " in name,
+                  f"man {program}: {done.returncode} {done.stderr.strip()} {name!r}")
+            check(not done.stderr.strip(), f"man {program} warns: {done.stderr.strip()}")
 
         for n in ICON_SIZES:
             size = png_size(at(f"share/icons/hicolor/{n}x{n}/apps/vexillantine.png"))
@@ -144,28 +145,44 @@ def main():
         done = run("xmllint", "--noout", svg)
         check(done.returncode == 0, f"the SVG icon: {done.stderr.strip()}")
 
-        metainfo = at("share/metainfo/vexillantine.metainfo.xml")
+        metainfo = at("share/metainfo/org.vexillantine.vexillantine.metainfo.xml")
         done = run("xmllint", "--noout", metainfo)
         check(done.returncode == 0, f"metainfo: {done.stderr.strip()}")
         check(f'<release version="{version}" date=' in read(metainfo, "r"),
               "the metainfo does not name this version")
         if shutil.which("appstreamcli"):
-            # The project owns no domain name, so its id cannot be a reverse one: that warning
-            # alone is expected.
-            done = run("appstreamcli", "validate", "--no-net", metainfo)
-            issues = [line for line in done.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
-            check(all("cid-desktopapp-is-not-rdns" in line for line in issues),
+            done = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo)
+            issues = [line for line in done.stdout.splitlines() if line[:2] in
+                      ("E:", "W:", "I:", "P:")]
+            check(done.returncode == 0 and not issues,
                   f"appstreamcli validate: {done.stdout.strip()}")
-        desktop = at("share/applications/vexillantine.desktop")
-        if shutil.which("desktop-file-validate"):
-            done = run("desktop-file-validate", desktop)
-            check(done.returncode == 0 and not done.stdout.strip(),
-                  f"desktop-file-validate: {done.stdout.strip()}")
-        entries = dict(line.split("=", 1) for line in read(desktop, "r").splitlines()
-                       if "=" in line)
-        check(entries.get("Icon") == "vexillantine", "the desktop entry's icon is not ours")
-        check(entries.get("Exec", "").split()[0] == "vexillantine",
+
+        def entry(rel):
+            path = at(rel)
+            if shutil.which("desktop-file-validate"):
+                done = run("desktop-file-validate", path)
+                # A reserved category (Screensaver) is no main one: validators hint at that.
+                said = [line for line in done.stdout.splitlines() if ": hint: " not in line]
+                check(done.returncode == 0 and not said,
+                      f"desktop-file-validate {rel}: {done.stdout.strip()}")
+            return dict(line.split("=", 1) for line in read(path, "r").splitlines()
+                        if "=" in line)
+
+        saver = entry("share/applications/vexillantine.desktop")
+        check(saver.get("Icon") == "vexillantine", "the desktop entry's icon is not ours")
+        check(saver.get("Exec", "").split()[0] == "vexillantine",
               "the desktop entry does not start the saver")
+        check("Game" not in saver.get("Categories", "").split(";"),
+              "the saver's desktop entry says it is a game")
+        hack = entry("share/applications/screensavers/vexillantine-hack.desktop")
+        # The path is the configured prefix's (the one the package installs to), not --prefix's.
+        cache = read(os.path.join(args.build, "CMakeCache.txt"), "r").splitlines()
+        configured = next(line.split("=", 1)[1] for line in cache
+                          if line.startswith("CMAKE_INSTALL_PREFIX:"))
+        check(hack.get("TryExec") == f"{configured}/libexec/xscreensaver/vexillantine-hack"
+              and hack.get("Exec") == hack.get("TryExec") + " --root",
+              f"the hack's entry runs {hack.get('Exec')!r}, tried as {hack.get('TryExec')!r}")
+        check(hack.get("Categories") == "Screensaver;", "the hack's entry is no screen saver")
         print(f"install: {len(found)} files in place under a temporary prefix")
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
