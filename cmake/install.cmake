@@ -63,11 +63,15 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RE
 
 get_property(VEX_BUILT GLOBAL PROPERTY VEX_BUILT_FOR_INSTALL)
 list(JOIN VEX_BUILT "\" \"" VEX_QUOTED)
-file(GENERATE OUTPUT ${VEX_INSTALL_CHECK} CONTENT "foreach(built IN ITEMS \"${VEX_QUOTED}\")
+file(GENERATE OUTPUT ${VEX_INSTALL_CHECK} CONTENT "set(missing \"\")
+foreach(built IN ITEMS \"${VEX_QUOTED}\")
   if(NOT EXISTS \"\${built}\")
-    message(FATAL_ERROR \"\${built} has not been built, so nothing was installed. Build what \"
-                        \"the install copies first: cmake --build ${CMAKE_BINARY_DIR} \"
-                        \"--target installable (or run tools/install, which does both).\")
+    string(APPEND missing \"\n  \${built} has not been built\")
   endif()
 endforeach()
+if(missing)
+  message(FATAL_ERROR \"Nothing was installed:\${missing}\nBuild what the install copies first: \"
+                      \"cmake --build ${CMAKE_BINARY_DIR} --target installable (or run tools/install, \"
+                      \"which does both).\")
+endif()
 ")
