@@ -72,6 +72,8 @@ class Connection {
   Output* Primary();
   // Is it one of ours, still there?
   bool Covers(wl_surface* surface) const;
+  // Whether the seat has a keyboard now.
+  bool HasKeyboard() const { return keyboard_ != nullptr; }
   // Which surface has the keyboard (null: none of ours).
   wl_surface* KeyboardFocus() const { return keyboardFocus_; }
 

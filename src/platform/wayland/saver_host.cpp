@@ -162,12 +162,13 @@ void SaverHost::KeyboardLeft(wl_surface* surface) {
 
 void SaverHost::CheckFocus() {
   focusLeft_ = false;
-  // The keyboard also leaves a surface that is going away with its output: one round trip brings
-  // the rest of that news, and the focus the next output's surface takes.
+  // The keyboard also leaves a surface that is going away with its output, and leaves before it
+  // goes away itself (a virtual keyboard's client ending): one round trip brings the rest of
+  // that news, and the focus the next output's surface takes.
   const wl_surface* left = gameSurface_;
   if (!connection_.Roundtrip()) return;
   if (gameSurface_ != left || !connection_.Covers(gameSurface_)) return;
-  if (connection_.KeyboardFocus() != nullptr) return;
+  if (!connection_.HasKeyboard() || connection_.KeyboardFocus() != nullptr) return;
   Send(shell::WmKillFocus);
 }
 
