@@ -125,7 +125,7 @@ def output_of(p):
 
 
 class Sway:
-    def __init__(self, session, outputs=2):
+    def __init__(self, session, outputs=2, keyboard=True):
         self.session = session
         config = os.path.join(session.dir, "sway.config")
         with open(config, "w") as f:
@@ -156,6 +156,15 @@ class Sway:
         wait_until(lambda: self.msg("-t", "get_version").returncode == 0, "sway answering")
         for _ in range(outputs - 1):
             self.create_output()
+        if keyboard:
+            # The headless seat has no devices: a keyboard for the whole session, as a desktop
+            # has, so that a key wtype sends finds the saver holding a keyboard already.
+            self.start(["wtype", "-s", "600000"])
+            wait_until(lambda: self.keyboards() > 0, "a keyboard on the seat")
+
+    def keyboards(self):
+        inputs = json.loads(self.msg("-t", "get_inputs", "-r").stdout)
+        return sum(1 for i in inputs if i.get("type") == "keyboard")
 
     def msg(self, *args):
         return self.session.run(["swaymsg", *args], self.env)
@@ -331,14 +340,10 @@ def case_covers_every_output(session, shots):
     saver.expect_closed_by(sway.key, "a key")
 
 
-def closing(act, what, pointer=False, keyboard=False):
+def closing(act, what, pointer=False):
     def case(session, shots):
         sway = Sway(session)
         poke = Poke(sway) if pointer else None
-        if keyboard:
-            # A keyboard on the seat for a while (the headless seat has none), for the saver's
-            # surface to take.
-            sway.start(["wtype", "-s", "5000"])
         saver = Saver(sway)
         saver.expect_game()
         if poke:
@@ -362,7 +367,7 @@ CLOSING = {
     "closes_on_motion": (lambda sway, saver, poke: poke.send("move 30 20"), "a pointer move", True),
     # Another program's surface that takes the keyboard, on the second output.
     "closes_on_focus_loss": (lambda sway, saver, poke: poke.send("cover 1"),
-                             "another surface taking the keyboard", True, True),
+                             "another surface taking the keyboard", True),
     "closes_on_sigterm": (lambda sway, saver, poke: saver.process.send_signal(signal.SIGTERM),
                           "SIGTERM", False),
     "closes_on_sigint": (lambda sway, saver, poke: saver.process.send_signal(signal.SIGINT),
@@ -373,7 +378,7 @@ CLOSING = {
 
 
 def case_devices_come_and_go(session, shots):
-    sway = Sway(session)
+    sway = Sway(session, keyboard=False)
     saver = Saver(sway)
     saver.expect_game()
     # A keyboard that appears and goes without a key (wtype's own), and a pointer that does the same.
