@@ -86,8 +86,9 @@ struct ConnectionEvents {
       KeyboardKeymap, KeyboardEnter, KeyboardLeave, KeyboardKey, [](void*, auto...) {},
       [](void*, auto...) {}};
 
-  static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*,
-                           wl_fixed_t x, wl_fixed_t y) {
+  static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
+                           wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    Of(data)->pointerFocus_ = surface;
     // No cursor over any of our surfaces.
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     // The pointer's first report, as the window system sends one when a window appears under it.
@@ -100,8 +101,13 @@ struct ConnectionEvents {
                             std::uint32_t button, std::uint32_t state) {
     if (state == WL_POINTER_BUTTON_STATE_PRESSED) Of(data)->Send(ButtonMessage(button));
   }
+  static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface) {
+    Connection* c = Of(data);
+    if (c->pointerFocus_ == surface) c->pointerFocus_ = nullptr;
+    if (c->listener_ != nullptr) c->listener_->PointerLeft();
+  }
   static constexpr wl_pointer_listener PointerListener = {
-      PointerEnter,          [](void*, auto...) {}, PointerMotion,         PointerButton,
+      PointerEnter,          PointerLeave,          PointerMotion,         PointerButton,
       [](void*, auto...) {}, [](void*, auto...) {}, [](void*, auto...) {}, [](void*, auto...) {},
       [](void*, auto...) {}, [](void*, auto...) {}};
 
@@ -221,6 +227,7 @@ void Connection::Uncover(Output& o) {
   if (o.layer != nullptr) zwlr_layer_surface_v1_destroy(o.layer);
   if (o.surface != nullptr) {
     if (keyboardFocus_ == o.surface) keyboardFocus_ = nullptr;
+    if (pointerFocus_ == o.surface) pointerFocus_ = nullptr;
     wl_surface_destroy(o.surface);
   }
   o.layer = nullptr;
@@ -302,6 +309,7 @@ void Connection::SeatCapabilities(std::uint32_t capabilities) {
   } else if (!pointer && pointer_ != nullptr) {
     release ? wl_pointer_release(pointer_) : wl_pointer_destroy(pointer_);
     pointer_ = nullptr;
+    pointerFocus_ = nullptr;
   }
   if (touch && touch_ == nullptr) {
     touch_ = wl_seat_get_touch(seat_);

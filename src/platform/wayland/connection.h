@@ -43,6 +43,8 @@ class Listener {
   virtual void Input(shell::Message message, shell::LParam lParam) = 0;
   // The keyboard left the surface that had it.
   virtual void KeyboardLeft(wl_surface* surface) = 0;
+  // The pointer left one of our surfaces.
+  virtual void PointerLeft() = 0;
   // An output's surface was configured (again), or one went away.
   virtual void OutputsChanged() = 0;
 };
@@ -76,6 +78,9 @@ class Connection {
   bool HasKeyboard() const { return keyboard_ != nullptr; }
   // Which surface has the keyboard (null: none of ours).
   wl_surface* KeyboardFocus() const { return keyboardFocus_; }
+  bool HasPointer() const { return pointer_ != nullptr; }
+  // Which of our surfaces the pointer is over (null: none).
+  wl_surface* PointerFocus() const { return pointerFocus_; }
 
   // The output the game is shown on (null: none yet). Every other configured output shows black;
   // only the game's output takes the keyboard.
@@ -108,6 +113,7 @@ class Connection {
   wl_pointer* pointer_ = nullptr;
   wl_touch* touch_ = nullptr;
   wl_surface* keyboardFocus_ = nullptr;
+  wl_surface* pointerFocus_ = nullptr;
   Output* gameOutput_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;  // in the order the compositor announced them
   Listener* listener_ = nullptr;

@@ -73,7 +73,7 @@ std::string UsageText(std::string_view program) {
   return "usage: " + p + " [--idle SECONDS]\n"
          "Runs the saver on every output of this Wayland session, above every window and\n"
          "panel: the game on the first output, black on the others. A key, a mouse button,\n"
-         "moving the mouse, a touch or the keyboard going elsewhere ends it.\n"
+         "moving the mouse, a touch, or the keyboard or pointer going elsewhere ends it.\n"
          "  --idle SECONDS  stay in the background and start the saver whenever the session\n"
          "                  has been idle for SECONDS (the compositor must offer\n"
          "                  ext-idle-notify-v1); without it the saver starts at once, as an\n"

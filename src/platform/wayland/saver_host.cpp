@@ -161,15 +161,23 @@ void SaverHost::KeyboardLeft(wl_surface* surface) {
 }
 
 void SaverHost::CheckFocus() {
+  const bool keyboardLeft = focusLeft_;
+  const bool pointerLeft = pointerLeft_;
   focusLeft_ = false;
-  // The keyboard also leaves a surface that is going away with its output, and leaves before it
-  // goes away itself (a virtual keyboard's client ending): one round trip brings the rest of
-  // that news, and the focus the next output's surface takes.
-  const wl_surface* left = gameSurface_;
+  pointerLeft_ = false;
+  // The keyboard and the pointer also leave a surface that goes away with its output, and leave
+  // before they go away themselves (a virtual device's client ending), and the pointer leaves
+  // one output's surface for the next: one round trip brings the rest of that news.
+  wl_surface* const game = gameSurface_;
   if (!connection_.Roundtrip()) return;
-  if (gameSurface_ != left || !connection_.Covers(gameSurface_)) return;
-  if (!connection_.HasKeyboard() || connection_.KeyboardFocus() != nullptr) return;
-  Send(shell::WmKillFocus);
+  if (gameSurface_ != game) return;
+  // What is left is another program's surface taking the keyboard, or the pointer: over every
+  // output ours are the only surfaces it can be on, unless something took it, as a locker does.
+  const bool keyboardTaken = keyboardLeft && connection_.Covers(game) &&
+                             connection_.HasKeyboard() && connection_.KeyboardFocus() == nullptr;
+  const bool pointerTaken =
+      pointerLeft && connection_.HasPointer() && connection_.PointerFocus() == nullptr;
+  if (keyboardTaken || pointerTaken) Send(shell::WmKillFocus);
 }
 
 Buffer* SaverHost::FreeBuffer() {
@@ -210,7 +218,8 @@ bool SaverHost::Wait(int timeoutMs) {
     if (wl_display_dispatch_pending(display) < 0) return false;
   }
   // What was already queued may have ended the saver or made a frame due: look before sleeping.
-  if (wl_display_dispatch_pending(display) > 0 || quit_ || outputsChanged_ || focusLeft_) {
+  if (wl_display_dispatch_pending(display) > 0 || quit_ || outputsChanged_ || focusLeft_ ||
+      pointerLeft_) {
     wl_display_cancel_read(display);
     return true;
   }
@@ -237,7 +246,7 @@ bool SaverHost::Wait(int timeoutMs) {
 int SaverHost::RunMessageLoop() {
   while (!quit_) {
     if (outputsChanged_) FollowOutputs();
-    if (focusLeft_) CheckFocus();
+    if (focusLeft_ || pointerLeft_) CheckFocus();
     if (quit_) break;
     int timeout = -1;  // until the compositor says something
     Buffer* free = nullptr;

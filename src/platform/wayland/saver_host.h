@@ -39,6 +39,7 @@ class SaverHost final : public shell::Host, public Listener {
 
   void Input(shell::Message message, shell::LParam lParam) override;
   void KeyboardLeft(wl_surface* surface) override;
+  void PointerLeft() override { pointerLeft_ = true; }
   void OutputsChanged() override { outputsChanged_ = true; }
 
   // Why the saver did not start or stopped on its own (empty: it ran and was ended as a saver is).
@@ -69,7 +70,8 @@ class SaverHost final : public shell::Host, public Listener {
   int wholeFrames_ = 0;
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
   bool outputsChanged_ = false;
-  bool focusLeft_ = false;
+  bool focusLeft_ = false;    // the keyboard left the game's surface
+  bool pointerLeft_ = false;  // the pointer left one of our surfaces
   bool quit_ = false;
   int exitCode_ = 0;
   std::string failure_;

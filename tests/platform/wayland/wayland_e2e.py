@@ -25,8 +25,8 @@ import sys
 import tempfile
 import time
 
-TOOLS = ("sway", "swaymsg", "weston", "wtype", "grim", "swayidle", "weston-flower", "Xvfb",
-         "xdotool")
+TOOLS = ("sway", "swaymsg", "weston", "wtype", "grim", "swayidle", "swaylock", "weston-flower",
+         "Xvfb", "xdotool", "convert")
 SKIPPED = 77
 # What "at once" means for a closing input or signal; the sanitizer build is given more.
 LATENCY_MS = float(os.environ.get("VEX_E2E_LATENCY_MS", "20"))
@@ -395,6 +395,21 @@ def case_devices_come_and_go(session, shots):
     saver.expect_closed_by(lambda: poke.send("move 10 0"), "a move of the new pointer")
 
 
+def case_makes_way_for_a_locker(session, shots):
+    # Sway 1.7's locker takes every input for itself but leaves the keyboard on the saver's
+    # surface; the pointer it does take, and that ends the saver, so the locker is seen.
+    sway = Sway(session)
+    poke = Poke(sway)
+    saver = Saver(sway)
+    saver.expect_game()
+    sway.start(["swaylock", "--color", "884422"])
+    status, _ = saver.wait_exit(3)
+    check(status == 0, f"exit status {status} when the locker came: {saver.output()}")
+    brown = bytes([0x88, 0x44, 0x22])
+    wait_until(lambda: sway.screenshot().region(playfield(FIRST))[:3] == brown, "the locker shown")
+    poke.quit()
+
+
 def case_second_instance_exits_at_once(session, shots):
     sway = Sway(session)
     first = Saver(sway)
@@ -521,6 +536,7 @@ CASES = {
     "covers_every_output": case_covers_every_output,
     **{name: closing(*spec) for name, spec in CLOSING.items()},
     "devices_come_and_go": case_devices_come_and_go,
+    "makes_way_for_a_locker": case_makes_way_for_a_locker,
     "second_instance_exits_at_once": case_second_instance_exits_at_once,
     "output_added": case_output_added,
     "swayidle_starts_it": case_swayidle_starts_it,
