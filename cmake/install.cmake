@@ -11,6 +11,9 @@ set(VEX_HACK_CONFIGDIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
 install(TARGETS vexillantine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vexillantine-hack RUNTIME DESTINATION ${VEX_HACKDIR})
+if(TARGET vexillantine-wayland)
+  install(TARGETS vexillantine-wayland RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${VEX_LINUX_DIR}/vexillantine-hack.xml DESTINATION ${VEX_HACK_CONFIGDIR})
 install(FILES ${VEX_LINUX_DIR}/vexillantine.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -36,6 +39,18 @@ add_custom_command(
 add_custom_target(vexman ALL DEPENDS ${VEX_MAN_OUT}/vexillantine.6.gz)
 install(FILES ${VEX_MAN_OUT}/vexillantine.6.gz ${VEX_MAN_OUT}/vexillantine-hack.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The Wayland saver's page of its own, where the program is built.
+if(TARGET vexillantine-wayland)
+  add_custom_command(
+    OUTPUT ${VEX_MAN_OUT}/vexillantine-wayland.6.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VEX_MAN_OUT}
+    COMMAND ${VEX_GZIP} -9n -c ${VEX_LINUX_DIR}/vexillantine-wayland.6 >
+            ${VEX_MAN_OUT}/vexillantine-wayland.6.gz
+    DEPENDS ${VEX_LINUX_DIR}/vexillantine-wayland.6
+    COMMENT "Compressing the Wayland saver's manual page")
+  add_custom_target(vexwaylandman ALL DEPENDS ${VEX_MAN_OUT}/vexillantine-wayland.6.gz)
+  install(FILES ${VEX_MAN_OUT}/vexillantine-wayland.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
@@ -49,9 +64,9 @@ set(CPACK_PACKAGE_CONTACT "The Vexillantine authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical shooting game that plays itself, as a screen saver")
 set(CPACK_PACKAGE_DESCRIPTION
     "An autopilot flies a winged angel through an endless cycle of five rounds of waves and
-bosses. The package holds the full-screen saver (vexillantine) and a hack for screen-saver
-managers such as XScreenSaver (vexillantine-hack), with its settings description, a desktop
-entry, icons and a manual page.")
+bosses. The package holds the full-screen saver (vexillantine), the saver for Wayland sessions
+(vexillantine-wayland) and a hack for screen-saver managers such as XScreenSaver
+(vexillantine-hack), with its settings description, a desktop entry, icons and manual pages.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -60,5 +75,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 include(CPack)

@@ -62,14 +62,20 @@ def main():
 
     prefix = tempfile.mkdtemp(prefix="vex-install-")
     try:
+        # The Wayland saver is built where its libraries are installed, and installed with it.
+        expected = EXPECTED
+        wayland = os.path.exists(os.path.join(args.build, "bin", "vexillantine-wayland"))
+        if wayland:
+            expected = EXPECTED | {"bin/vexillantine-wayland",
+                                   "share/man/man6/vexillantine-wayland.6.gz"}
         done = run("cmake", "--install", args.build, "--prefix", prefix)
         check(done.returncode == 0, f"cmake --install failed: {done.stderr.strip()}")
         found = set()
         for folder, _, files in os.walk(prefix):
             for f in files:
                 found.add(os.path.relpath(os.path.join(folder, f), prefix))
-        check(found == EXPECTED, f"missing {sorted(EXPECTED - found)}, unexpected "
-                                 f"{sorted(found - EXPECTED)}")
+        check(found == expected, f"missing {sorted(expected - found)}, unexpected "
+                                 f"{sorted(found - expected)}")
         at = lambda rel: os.path.join(prefix, rel)  # noqa: E731
 
         for program in ("bin/vexillantine", "libexec/xscreensaver/vexillantine-hack"):
@@ -94,6 +100,17 @@ def main():
         check(done.returncode == 0 and "vexillantine, vexillantine-hack - " in name,
               f"man vexillantine-hack: {done.returncode} {done.stderr.strip()}")
         check(not done.stderr.strip(), f"man warns: {done.stderr.strip()}")
+        if wayland:
+            done = run(at("bin/vexillantine-wayland"), "--version")
+            check(done.returncode == 0 and done.stdout == f"vexillantine-wayland {version}\n",
+                  f"the installed Wayland saver's --version: {done.returncode} {done.stdout!r}")
+            check(gzip.decompress(read(at("share/man/man6/vexillantine-wayland.6.gz"))) ==
+                  read(os.path.join(linux, "vexillantine-wayland.6")),
+                  "the Wayland saver's man page differs")
+            done = run("man", "--warnings", "vexillantine-wayland", env=env)
+            check(done.returncode == 0 and not done.stderr.strip() and
+                  "vexillantine-wayland - " in done.stdout,
+                  f"man vexillantine-wayland: {done.returncode} {done.stderr.strip()}")
 
         for n in ICON_SIZES:
             size = png_size(at(f"share/icons/hicolor/{n}x{n}/apps/vexillantine.png"))
