@@ -29,6 +29,7 @@ const wl_callback_listener FrameListener = {FrameShown};
 SaverHost::~SaverHost() { StopGameScreen(); }
 
 std::uint32_t SaverHost::TickCount() {
+  if (drawingAhead_) return aheadTick_;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
@@ -127,6 +128,7 @@ void SaverHost::StopGameScreen() {
     wl_callback_destroy(frameCallback_);
     frameCallback_ = nullptr;
   }
+  aheadWaiting_ = false;
   for (Buffer& b : buffers_) DropBuffer(b);
   drawing_ = nullptr;
   gameSurface_ = nullptr;
@@ -195,6 +197,14 @@ Buffer* SaverHost::FreeBuffer() {
 }
 
 void SaverHost::PresentFrame() {
+  if (drawingAhead_) {
+    aheadWaiting_ = true;  // shown when its tick comes
+    return;
+  }
+  Commit();
+}
+
+void SaverHost::Commit() {
   if (gameSurface_ == nullptr || drawing_ == nullptr) return;
   wl_surface_attach(gameSurface_, drawing_->buffer, 0, 0);
   // The first two frames blacken the whole output; from then on only the playfield changes.
@@ -210,6 +220,26 @@ void SaverHost::PresentFrame() {
   wl_surface_commit(gameSurface_);
   drawing_->busy = true;
   wl_display_flush(connection_.Display());
+}
+
+// A frame drawn straight after another finds its memory close at hand and costs much less than
+// one drawn after 17 ms asleep. The game's frame is decided by its state and the tick its paint
+// reads, so the next frame, painted now with the tick at which it falls due, is the frame a paint
+// at that tick would draw: nothing that reaches the game in between changes what it draws (input
+// only ends it).
+void SaverHost::DrawNextFrameAhead() {
+  if (quit_ || wholeFrames_ < 2) return;
+  const std::uint32_t now = TickCount();
+  const std::uint32_t wait = MsUntilNextFrame(now);
+  if (wait == 0) return;  // due already: the loop paints it as usual
+  Buffer* free = FreeBuffer();
+  if (free == nullptr || free == drawing_) return;
+  gdi::AlternateScreenMemory(screen_, free->pixels);
+  drawing_ = free;
+  aheadTick_ = now + wait;
+  drawingAhead_ = true;
+  Send(shell::WmPaint);
+  drawingAhead_ = false;
 }
 
 bool SaverHost::Wait(int timeoutMs) {
@@ -250,17 +280,31 @@ int SaverHost::RunMessageLoop() {
     if (quit_) break;
     int timeout = -1;  // until the compositor says something
     Buffer* free = nullptr;
-    if (screen_ != nullptr && frameCallback_ == nullptr) free = FreeBuffer();
-    if (free != nullptr) timeout = static_cast<int>(MsUntilNextFrame(TickCount()));
-    if (timeout == 0) {
+    if (screen_ != nullptr && frameCallback_ == nullptr) {
+      if (aheadWaiting_) {
+        timeout = static_cast<int>(MsUntil(aheadTick_, TickCount()));
+      } else if ((free = FreeBuffer()) != nullptr) {
+        timeout = static_cast<int>(MsUntilNextFrame(TickCount()));
+      }
+    }
+    if (timeout != 0) {
+      if (!Wait(timeout)) Fail("the Wayland compositor closed the connection");
+      continue;
+    }
+    if (aheadWaiting_) {
+      // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
+      // the clock, which a paint would take for a frame long overdue.
+      aheadWaiting_ = false;
+      Commit();
+    } else {
       if (free != drawing_) {
         gdi::AlternateScreenMemory(screen_, free->pixels);
         drawing_ = free;
       }
       Send(shell::WmPaint);
-      continue;
+      if (frameCallback_ == nullptr) continue;  // no frame was due
     }
-    if (!Wait(timeout)) Fail("the Wayland compositor closed the connection");
+    DrawNextFrameAhead();
   }
   return exitCode_;
 }

@@ -1,6 +1,6 @@
 // The saver on Wayland: the shell's host over a Connection. The game's screen is the first
 // output's size and draws straight into shared-memory buffers of that output's surface, taken in
-// turn as the compositor lets them go; every other output shows black. Frames come when the
+// turn as the compositor lets them go; every other output shows black. Frames are shown when the
 // game's clock says and the compositor has shown the last one, and the loop sleeps in between.
 #pragma once
 
@@ -53,6 +53,8 @@ class SaverHost final : public shell::Host, public Listener {
   void StopGameScreen();
   void FollowOutputs();
   Buffer* FreeBuffer();
+  void Commit();
+  void DrawNextFrameAhead();
   bool Wait(int timeoutMs);
   void CheckFocus();
   void Fail(const std::string& why);
@@ -69,6 +71,11 @@ class SaverHost final : public shell::Host, public Listener {
   int height_ = 0;
   int wholeFrames_ = 0;
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
+  // After each frame shown, the next is drawn at once for the tick it falls due at, and waits in
+  // its buffer until that tick (RunMessageLoop).
+  bool drawingAhead_ = false;
+  bool aheadWaiting_ = false;
+  std::uint32_t aheadTick_ = 0;
   bool outputsChanged_ = false;
   bool focusLeft_ = false;    // the keyboard left the game's surface
   bool pointerLeft_ = false;  // the pointer left one of our surfaces
