@@ -96,7 +96,19 @@ class Session:
         self.processes = []
         for name in ("LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
-                self.env[name] = os.environ[name]
+                self.env[name] = self.readable_options(os.environ[name])
+
+    def readable_options(self, options):
+        """The sanitizers' options with any suppressions file copied to where the user reads it."""
+        words = []
+        for word in options.split(":"):
+            if word.startswith("suppressions="):
+                copy = os.path.join(self.dir, "suppressions-" + str(len(words)))
+                shutil.copy(word.split("=", 1)[1], copy)
+                os.chmod(copy, 0o644)
+                word = "suppressions=" + copy
+            words.append(word)
+        return ":".join(words)
 
     def start(self, argv, extra=None, stdin=None):
         env = dict(self.env, **(extra or {}))
