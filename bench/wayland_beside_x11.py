@@ -68,8 +68,7 @@ def wayland_session(user, programs):
 
 def start_wayland(sway):
     saver = wl.Saver(sway)
-    field = wl.playfield((0, 0, WIDTH, HEIGHT))
-    wl.wait_until(lambda: sway.screenshot().lit(field) > 300, "the Wayland saver's playfield")
+    wl.wait_until(lambda: wl.saver_shown(sway.screenshot()), "the Wayland saver's picture")
     return saver
 
 

@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import e2e  # noqa: E402  (the X11 saver's suite: its leak suppressions for SDL's libraries)
+
 TOOLS = ("sway", "swaymsg", "weston", "wtype", "grim", "swayidle", "swaylock", "weston-flower",
          "Xvfb", "xdotool", "convert")
 SKIPPED = 77
@@ -42,6 +45,15 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def saver_shown(shot, output=FIRST):
+    """The saver's picture on the output: black but for a drawn playfield (the desktop behind is
+    not black anywhere)."""
+    field = playfield(output)
+    lit = shot.lit(field)
+    return 300 < lit < (field[2] - field[0]) * (field[3] - field[1]) and \
+        shot.lit(output) == lit
 
 
 def playfield(output):
@@ -292,7 +304,7 @@ class Saver:
     def expect_game(self, shots=None, name=None):
         """The playfield on the first output animates; everything else on every output is black."""
         field = playfield(FIRST)
-        wait_until(lambda: self.sway.screenshot().lit(field) > 300, "the playfield drawn")
+        wait_until(lambda: saver_shown(self.sway.screenshot()), "the saver's picture")
         shot = self.sway.screenshot()
         for rect in (FIRST, SECOND):
             outside = shot.lit(rect) - (shot.lit(field) if rect == FIRST else 0)
@@ -346,6 +358,10 @@ def case_covers_every_output(session, shots):
     sway = Sway(session)
     window = sway.start(["weston-flower"])
     wait_until(lambda: sway.screenshot().lit(FIRST) > 10000, "the window drawn")
+    if shots:
+        before = sway.screenshot()
+        before.save_png(os.path.join(shots, "two-outputs-before.png"),
+                        (0, 0, before.width, before.height))
     saver = Saver(sway)
     saver.expect_game(shots, "two-outputs")
     check(window.poll() is None, "the window was closed")
@@ -386,6 +402,8 @@ CLOSING = {
                          "SIGINT", False),
     "closes_on_sighup": (lambda sway, saver, poke: saver.process.send_signal(signal.SIGHUP),
                          "SIGHUP", False),
+    "closes_on_sigquit": (lambda sway, saver, poke: saver.process.send_signal(signal.SIGQUIT),
+                          "SIGQUIT", False),
 }
 
 
@@ -438,8 +456,7 @@ def case_output_added(session, shots):
     # mode (the compositor's own commit fails), so only the coming is tried here.
     sway = Sway(session, outputs=1)
     saver = Saver(sway)
-    field = playfield(FIRST)
-    wait_until(lambda: sway.screenshot().lit(field) > 300, "the playfield drawn")
+    wait_until(lambda: saver_shown(sway.screenshot()), "the saver's picture")
     sway.create_output()
     saver.expect_game()
     check(len(sway.outputs()) == 2, "no second output")
@@ -453,8 +470,7 @@ def case_swayidle_starts_it(session, shots):
     time.sleep(0.5)
     area = (field[2] - field[0]) * (field[3] - field[1])
     check(sway.screenshot().lit(field) == area, "the saver ran before the idle time")
-    wait_until(lambda: sway.screenshot().lit(field) < area // 2, "the saver started by swayidle",
-               6)
+    wait_until(lambda: saver_shown(sway.screenshot()), "the saver started by swayidle", 6)
     pids = [p for p in os.listdir("/proc") if p.isdigit() and exe_of(p) == session.programs["saver"]]
     check(len(pids) == 1, f"{len(pids)} savers running")
     sway.key()
@@ -480,8 +496,7 @@ def case_idle_option(session, shots):
         return
     field = playfield(FIRST)
     area = (field[2] - field[0]) * (field[3] - field[1])
-    wait_until(lambda: sway.screenshot().lit(field) < area // 2, "the saver started on idleness",
-               6)
+    wait_until(lambda: saver_shown(sway.screenshot()), "the saver started on idleness", 6)
     sway.key()
     wait_until(lambda: sway.screenshot().lit(field) == area, "the saver's end after a key")
     check(saver.running(), "--idle ended with its saver")
@@ -530,7 +545,11 @@ def case_sdl_saver_under_wayland(session, shots):
         number = os.read(read_end, 16).decode().strip()
         check(number, "Xvfb did not report its display")
         display = ":" + number
-        p = session.start([session.programs["sdl"], "/s"], dict(sway.env, DISPLAY=display))
+        env = dict(sway.env, DISPLAY=display)
+        if "LSAN_OPTIONS" in os.environ:
+            env["LSAN_OPTIONS"] = session.readable_options(
+                e2e.leak_options(os.environ["LSAN_OPTIONS"]))
+        p = session.start([session.programs["sdl"], "/s"], env)
         time.sleep(1.5)
         check(p.poll() is None, f"the SDL saver under XWayland ended: {output_of(p)}")
         key = subprocess.run(["xdotool", "key", "a"], env=dict(os.environ, DISPLAY=display),
