@@ -43,6 +43,10 @@ endfunction()
 
 vex_install_program(vexillantine ${CMAKE_INSTALL_BINDIR})
 vex_install_program(vexillantine-hack ${VEX_HACKDIR})
+# The Wayland saver, where its libraries were found.
+if(TARGET vexillantine-wayland)
+  vex_install_program(vexillantine-wayland ${CMAKE_INSTALL_BINDIR})
+endif()
 
 install(FILES ${VEX_LINUX_DIR}/vexillantine-hack.xml DESTINATION ${VEX_HACK_CONFIGDIR})
 install(FILES ${VEX_LINUX_DIR}/vexillantine.desktop

@@ -1,6 +1,5 @@
 #include "platform/sdl/display_check.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -34,29 +33,25 @@ std::optional<std::string> DisplayProblem() {
   if (DrawsNowhere(driver)) {
     return "no display: SDL_VIDEODRIVER=" + driver + " draws nowhere";
   }
+  // SDL's Wayland driver gives the saver no surface to draw on, so it would run blind (and, on a
+  // seat without a pointer, crash): in a Wayland session the saver runs on XWayland or not at all.
+  const bool waylandDriver = EqualIgnoringCase(driver, "wayland");
   const std::string x = Value("DISPLAY");
   const std::string wayland = Value("WAYLAND_DISPLAY");
-  if (x.empty() && wayland.empty()) return std::string("no display: DISPLAY is not set");
   if (!x.empty()) {
     Display* display = XOpenDisplay(x.c_str());
     if (display != nullptr) {
       XCloseDisplay(display);
+      if (waylandDriver || driver.empty()) setenv("SDL_VIDEODRIVER", "x11", 1);
       return std::nullopt;
     }
-    if (wayland.empty()) return "no display: cannot open DISPLAY=" + x;
   }
-  // Wayland only (or an X display that is gone): ask SDL which driver it would end up with.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return std::string("no display: ") + SDL_GetError();
+  if (!wayland.empty() || waylandDriver) {
+    return std::string("this is a Wayland session without an X display (XWayland); "
+                       "vexillantine-wayland is the saver for Wayland");
   }
-  const char* chosen = SDL_GetCurrentVideoDriver();
-  const std::string name = chosen == nullptr ? std::string() : std::string(chosen);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (name.empty() || DrawsNowhere(name)) {
-    return "no display: only SDL's " + (name.empty() ? std::string("(none)") : name) +
-           " driver is available";
-  }
-  return std::nullopt;
+  if (x.empty()) return std::string("no display: DISPLAY is not set");
+  return "no display: cannot open DISPLAY=" + x;
 }
 
 }  // namespace sdlhost

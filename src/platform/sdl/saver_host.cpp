@@ -191,7 +191,7 @@ void SaverHost::StopDrawingInPlace(bool keepContents) {
 }
 
 bool SaverHost::ClaimSingleInstance() {
-  return claim_.Claim(InstanceName(WindowClass, std::getenv("DISPLAY")));
+  return claim_.Claim(instance::InstanceName(WindowClass, std::getenv("DISPLAY")));
 }
 
 bool SaverHost::InitVideo() {

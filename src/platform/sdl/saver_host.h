@@ -12,7 +12,7 @@
 
 #include "gdi/gdi.h"
 #include "platform/sdl/events.h"
-#include "platform/sdl/single_instance.h"
+#include "platform/instance/instance.h"
 #include "platform/sdl/x11_shared.h"
 #include "platform/sdl/x11_wait.h"
 #include "shell/host.h"
@@ -63,7 +63,7 @@ class SaverHost final : public shell::Host {
   bool AwaitEvents(std::uint32_t wait);
   void DrawNextFrameAhead();
 
-  InstanceClaim claim_;
+  instance::InstanceClaim claim_;
   EventMapper events_;
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;

@@ -58,6 +58,14 @@ def files_under(prefix):
     return found
 
 
+def expected_from(build):
+    """What an install of this build copies: the Wayland saver is built, and installed, where its
+    libraries are found."""
+    if os.path.exists(os.path.join(build, "bin", "vexillantine-wayland")):
+        return EXPECTED | {"bin/vexillantine-wayland", "share/man/man6/vexillantine-wayland.6.gz"}
+    return EXPECTED
+
+
 def png_size(path):
     data = read(path)
     check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
@@ -86,9 +94,9 @@ def half_built(build, source):
         check(done.returncode == 0, f"building installable failed: {done.stdout[-2000:]}")
         done = run("cmake", "--install", tree, "--prefix", prefix)
         check(done.returncode == 0, f"the install after installable failed: {done.stderr.strip()}")
-        found = files_under(prefix)
-        check(found == EXPECTED, f"after installable: missing {sorted(EXPECTED - found)}, "
-                                 f"unexpected {sorted(found - EXPECTED)}")
+        found, expected = files_under(prefix), expected_from(tree)
+        check(found == expected, f"after installable: missing {sorted(expected - found)}, "
+                                 f"unexpected {sorted(found - expected)}")
         print("install: a half-built tree installs nothing and names installable, which builds "
               f"the {len(found)} files")
     finally:
@@ -108,11 +116,13 @@ def main():
 
     prefix = tempfile.mkdtemp(prefix="vex-install-")
     try:
+        expected = expected_from(args.build)
+        wayland = "bin/vexillantine-wayland" in expected
         done = run("cmake", "--install", args.build, "--prefix", prefix)
         check(done.returncode == 0, f"cmake --install failed: {done.stderr.strip()}")
         found = files_under(prefix)
-        check(found == EXPECTED, f"missing {sorted(EXPECTED - found)}, unexpected "
-                                 f"{sorted(found - EXPECTED)}")
+        check(found == expected, f"missing {sorted(expected - found)}, unexpected "
+                                 f"{sorted(found - expected)}")
         at = lambda rel: os.path.join(prefix, rel)  # noqa: E731
 
         for program in ("bin/vexillantine", "libexec/xscreensaver/vexillantine-hack"):
@@ -131,12 +141,20 @@ def main():
               read(os.path.join(args.source, "LICENSE")), "the licence differs")
         # Each page renders without complaint from the installed tree, under its own name.
         env = dict(os.environ, MANWIDTH="80", MANPATH=at("share/man"))
-        for program in ("vexillantine", "vexillantine-hack"):
+        programs = ["vexillantine", "vexillantine-hack"] + (["vexillantine-wayland"] if wayland else [])
+        for program in programs:
             done = run("man", "--warnings", program, env=env)
             name = " ".join(done.stdout.split("SYNOPSIS")[0].split())
             check(done.returncode == 0 and f"NAME {program} - " in name,
                   f"man {program}: {done.returncode} {done.stderr.strip()} {name!r}")
             check(not done.stderr.strip(), f"man {program} warns: {done.stderr.strip()}")
+        if wayland:
+            done = run(at("bin/vexillantine-wayland"), "--version")
+            check(done.returncode == 0 and done.stdout == f"vexillantine-wayland {version}\n",
+                  f"the installed Wayland saver's --version: {done.returncode} {done.stdout!r}")
+            check(gzip.decompress(read(at("share/man/man6/vexillantine-wayland.6.gz"))) ==
+                  read(os.path.join(linux, "vexillantine-wayland.6")),
+                  "the Wayland saver's man page differs")
 
         for n in ICON_SIZES:
             size = png_size(at(f"share/icons/hicolor/{n}x{n}/apps/vexillantine.png"))

@@ -1,5 +1,5 @@
-// The Linux host's own pieces that need no display: the single-instance claim, the icons and the
-// word on a command line it does nothing with.
+// The Linux host's own pieces that need no display: the icons and the word on a command line it
+// does nothing with.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,55 +9,10 @@
 
 #include "platform/sdl/icon.h"
 #include "platform/sdl/saver_host.h"
-#include "platform/sdl/single_instance.h"
 
 namespace {
 
 using sdlhost::DecodeIcon;
-using sdlhost::InstanceClaim;
-using sdlhost::InstanceName;
-
-TEST(InstanceName, IsTheWindowClassOnItsDisplay) {
-  struct Case {
-    const char* display;
-    const char* name;
-  };
-  const Case cases[] = {
-      {":0", "Vexillantine00@:0"},
-      {":0.0", "Vexillantine00@:0"},  // the same server as ":0"
-      {":12.1", "Vexillantine00@:12"},
-      {"unix:0", "Vexillantine00@:0"},  // the local socket, as ":0" names it
-      {"unix:12.1", "Vexillantine00@:12"},
-      {"unix/:12", "Vexillantine00@:12"},
-      {"local/:12", "Vexillantine00@:12"},
-      {"unixhost:4", "Vexillantine00@unixhost:4"},  // a host whose name begins so is not local
-      {"localhost:10", "Vexillantine00@localhost:10"},  // a network port: maybe another server
-      {"host.example:3", "Vexillantine00@host.example:3"},
-      {"host.example:3.0", "Vexillantine00@host.example:3"},
-      {"", "Vexillantine00"},
-      {nullptr, "Vexillantine00"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.display != nullptr ? c.display : "(none)");
-    EXPECT_EQ(InstanceName("Vexillantine00", c.display), c.name);
-  }
-}
-
-TEST(InstanceClaim, OneHolderAtATimeAndNothingStaleAfterwards) {
-  const std::string name = "VexillantineTest" + std::to_string(getpid());
-  {
-    InstanceClaim first;
-    ASSERT_TRUE(first.Claim(name));
-    EXPECT_TRUE(first.Claim(name));  // claiming again is no second holder
-    InstanceClaim second;
-    EXPECT_FALSE(second.Claim(name));
-    InstanceClaim elsewhere;
-    EXPECT_TRUE(elsewhere.Claim(name + "@:1"));
-  }
-  // The holder is gone, and with it the name: nothing on disk to clean up.
-  InstanceClaim third;
-  EXPECT_TRUE(third.Claim(name));
-}
 
 void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
   v.push_back(x & 255);

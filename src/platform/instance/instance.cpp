@@ -1,4 +1,4 @@
-#include "platform/sdl/single_instance.h"
+#include "platform/instance/instance.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace sdlhost {
+namespace instance {
 
 namespace {
 
@@ -38,6 +38,14 @@ std::string InstanceName(const char* windowClass, const char* display) {
   return name;
 }
 
+std::string WaylandInstanceName(const char* windowClass, const char* runtimeDir,
+                                const char* waylandDisplay) {
+  std::string socket = waylandDisplay != nullptr && *waylandDisplay != 0 ? waylandDisplay
+                                                                          : "wayland-0";
+  if (socket[0] != '/') socket = std::string(runtimeDir != nullptr ? runtimeDir : "") + "/" + socket;
+  return std::string(windowClass) + "@wayland:" + socket;
+}
+
 InstanceClaim::~InstanceClaim() {
   if (fd_ >= 0) close(fd_);
 }
@@ -61,4 +69,4 @@ bool InstanceClaim::Claim(const std::string& name) {
   return error != EADDRINUSE;
 }
 
-}  // namespace sdlhost
+}  // namespace instance

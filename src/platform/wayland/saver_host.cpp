@@ -1,0 +1,312 @@
+#include "platform/wayland/saver_host.h"
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+#include "shell/saver.h"
+
+namespace wayland {
+namespace {
+
+constexpr const char* WindowClass = "Vexillantine00";
+
+void FrameShown(void* data, wl_callback* callback, std::uint32_t) {
+  wl_callback_destroy(callback);
+  *static_cast<wl_callback**>(data) = nullptr;
+}
+const wl_callback_listener FrameListener = {FrameShown};
+
+}  // namespace
+
+SaverHost::~SaverHost() { StopGameScreen(); }
+
+std::uint32_t SaverHost::TickCount() {
+  if (drawingAhead_) return aheadTick_;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+void SaverHost::PostQuit(int exitCode) {
+  if (quit_) return;  // the first quit message ends the loop; later ones are never read
+  quit_ = true;
+  exitCode_ = exitCode;
+}
+
+shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell::WParam,
+                                      shell::LParam) {
+  // Closing the window destroys it, and its destruction ends the saver.
+  if (message == shell::WmClose) Send(shell::WmDestroy);
+  return 0;
+}
+
+void SaverHost::Fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why;
+  quit_ = true;
+  exitCode_ = 1;
+}
+
+bool SaverHost::ClaimSingleInstance() {
+  return claim_.Claim(instance::WaylandInstanceName(WindowClass, std::getenv("XDG_RUNTIME_DIR"),
+                                                    std::getenv("WAYLAND_DISPLAY")));
+}
+
+bool SaverHost::RegisterWindowClass() {
+  connection_.CoverOutputs(this);
+  // One round trip sends the surfaces, the next brings their sizes.
+  for (int i = 0; i < 3 && connection_.Primary() == nullptr; ++i) {
+    if (!connection_.Roundtrip()) {
+      Fail("the Wayland compositor closed the connection");
+      return false;
+    }
+  }
+  if (connection_.Primary() == nullptr) {
+    Fail("the Wayland compositor has no output to show the saver on");
+    return false;
+  }
+  return true;
+}
+
+gdi::Window SaverHost::CreateSaverWindow() {
+  outputsChanged_ = false;
+  StartOn(*connection_.Primary());
+  return screen_;
+}
+
+bool SaverHost::StartOn(Output& output) {
+  width_ = output.width;
+  height_ = output.height;
+  screen_ = gdi::CreateScreen(width_, height_);
+  if (screen_ == nullptr) {
+    Fail("a " + std::to_string(width_) + "x" + std::to_string(height_) +
+         " output is more than the drawing layer makes");
+    return false;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (!MakeBuffer(connection_.Shm(), width_, height_, buffers_[i])) {
+      Fail("no shared memory for a " + std::to_string(width_) + "x" + std::to_string(height_) +
+           " picture");
+      return false;
+    }
+  }
+  drawing_ = &buffers_[0];
+  gdi::UseScreenMemory(screen_, drawing_->pixels);
+  gameSurface_ = output.surface;
+  gameName_ = output.name;
+  connection_.SetGameOutput(&output);
+  // Black at once, over everything, before the game's first frame.
+  wl_surface_attach(gameSurface_, drawing_->buffer, 0, 0);
+  wl_surface_damage(gameSurface_, 0, 0, width_, height_);
+  wl_surface_commit(gameSurface_);
+  drawing_->busy = true;
+  wholeFrames_ = 0;
+  // A new output is a new screen, and the playfield is laid out once, at program start.
+  StartProgram(width_, height_, TickCount());
+  Send(shell::WmCreate);
+  return true;
+}
+
+void SaverHost::StopGameScreen() {
+  // The surface shows black before the buffers it showed go.
+  connection_.SetGameOutput(nullptr);
+  if (screen_ != nullptr) {
+    StopGame();
+    gdi::UseScreenMemory(screen_, nullptr, false);
+    gdi::DestroyScreen(screen_);
+    screen_ = nullptr;
+  }
+  if (frameCallback_ != nullptr) {
+    wl_callback_destroy(frameCallback_);
+    frameCallback_ = nullptr;
+  }
+  aheadWaiting_ = false;
+  for (Buffer& b : buffers_) DropBuffer(b);
+  drawing_ = nullptr;
+  gameSurface_ = nullptr;
+  gameName_ = 0;
+}
+
+void SaverHost::FollowOutputs() {
+  outputsChanged_ = false;
+  if (quit_) return;
+  Output* primary = connection_.Primary();
+  if (primary != nullptr && screen_ != nullptr && primary->name == gameName_ &&
+      primary->surface == gameSurface_ && primary->width == width_ &&
+      primary->height == height_) {
+    return;
+  }
+  // The game's output went, or another came first, or its size changed: the game starts anew on
+  // the first output, and waits while there is none.
+  StopGameScreen();
+  if (primary != nullptr) StartOn(*primary);
+}
+
+void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam lParam) {
+  SaverWindowProc(screen_, message, wParam, lParam);
+}
+
+void SaverHost::Input(shell::Message message, shell::LParam lParam) {
+  Send(message, 0, lParam);
+}
+
+void SaverHost::KeyboardLeft(wl_surface* surface) {
+  if (surface == gameSurface_) focusLeft_ = true;
+}
+
+void SaverHost::CheckFocus() {
+  const bool keyboardLeft = focusLeft_;
+  const bool pointerLeft = pointerLeft_;
+  focusLeft_ = false;
+  pointerLeft_ = false;
+  // The keyboard and the pointer also leave a surface that goes away with its output, and leave
+  // before they go away themselves (a virtual device's client ending), and the pointer leaves
+  // one output's surface for the next: one round trip brings the rest of that news.
+  wl_surface* const game = gameSurface_;
+  if (!connection_.Roundtrip()) return;
+  if (gameSurface_ != game) return;
+  // What is left is another program's surface taking the keyboard, or the pointer: over every
+  // output ours are the only surfaces it can be on, unless something took it, as a locker does.
+  const bool keyboardTaken = keyboardLeft && connection_.Covers(game) &&
+                             connection_.HasKeyboard() && connection_.KeyboardFocus() == nullptr;
+  const bool pointerTaken =
+      pointerLeft && connection_.HasPointer() && connection_.PointerFocus() == nullptr;
+  if (keyboardTaken || pointerTaken) Send(shell::WmKillFocus);
+}
+
+Buffer* SaverHost::FreeBuffer() {
+  if (drawing_ != nullptr && !drawing_->busy) return drawing_;
+  for (Buffer& b : buffers_) {
+    if (b.buffer != nullptr && !b.busy) return &b;
+  }
+  // Every buffer is still with the compositor: one more, up to the few it can hold.
+  for (Buffer& b : buffers_) {
+    if (b.buffer == nullptr) {
+      return MakeBuffer(connection_.Shm(), width_, height_, b) ? &b : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void SaverHost::PresentFrame() {
+  if (drawingAhead_) {
+    aheadWaiting_ = true;  // shown when its tick comes
+    return;
+  }
+  Commit();
+}
+
+void SaverHost::Commit() {
+  if (gameSurface_ == nullptr || drawing_ == nullptr) return;
+  wl_surface_attach(gameSurface_, drawing_->buffer, 0, 0);
+  // The first two frames blacken the whole output; from then on only the playfield changes.
+  if (wholeFrames_ < 2) {
+    ++wholeFrames_;
+    wl_surface_damage(gameSurface_, 0, 0, width_, height_);
+  } else {
+    const gdi::Rect r = GamePlayfield();
+    wl_surface_damage(gameSurface_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  frameCallback_ = wl_surface_frame(gameSurface_);
+  wl_callback_add_listener(frameCallback_, &FrameListener, &frameCallback_);
+  wl_surface_commit(gameSurface_);
+  drawing_->busy = true;
+  wl_display_flush(connection_.Display());
+}
+
+// A frame drawn straight after another finds its memory close at hand and costs much less than
+// one drawn after 17 ms asleep. The game's frame is decided by its state and the tick its paint
+// reads, so the next frame, painted now with the tick at which it falls due, is the frame a paint
+// at that tick would draw: nothing that reaches the game in between changes what it draws (input
+// only ends it).
+void SaverHost::DrawNextFrameAhead() {
+  if (quit_ || wholeFrames_ < 2) return;
+  const std::uint32_t now = TickCount();
+  const std::uint32_t wait = MsUntilNextFrame(now);
+  if (wait == 0) return;  // due already: the loop paints it as usual
+  Buffer* free = FreeBuffer();
+  if (free == nullptr || free == drawing_) return;
+  gdi::AlternateScreenMemory(screen_, free->pixels);
+  drawing_ = free;
+  aheadTick_ = now + wait;
+  drawingAhead_ = true;
+  Send(shell::WmPaint);
+  drawingAhead_ = false;
+}
+
+bool SaverHost::Wait(int timeoutMs) {
+  wl_display* display = connection_.Display();
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return false;
+  }
+  // What was already queued may have ended the saver or made a frame due: look before sleeping.
+  if (wl_display_dispatch_pending(display) > 0 || quit_ || outputsChanged_ || focusLeft_ ||
+      pointerLeft_) {
+    wl_display_cancel_read(display);
+    return true;
+  }
+  if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (wl_display_read_events(display) < 0) return false;
+  } else {
+    wl_display_cancel_read(display);
+  }
+  if (wl_display_dispatch_pending(display) < 0) return false;
+  if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    signalfd_siginfo info{};
+    [[maybe_unused]] const ssize_t n = read(stopFd_, &info, sizeof info);
+    Send(shell::WmClose);  // a stop request, as the window's close box
+  }
+  return true;
+}
+
+int SaverHost::RunMessageLoop() {
+  while (!quit_) {
+    if (outputsChanged_) FollowOutputs();
+    if (focusLeft_ || pointerLeft_) CheckFocus();
+    if (quit_) break;
+    int timeout = -1;  // until the compositor says something
+    Buffer* free = nullptr;
+    if (screen_ != nullptr && frameCallback_ == nullptr) {
+      if (aheadWaiting_) {
+        timeout = static_cast<int>(MsUntil(aheadTick_, TickCount()));
+      } else if ((free = FreeBuffer()) != nullptr) {
+        timeout = static_cast<int>(MsUntilNextFrame(TickCount()));
+      }
+    }
+    if (timeout != 0) {
+      if (!Wait(timeout)) Fail("the Wayland compositor closed the connection");
+      continue;
+    }
+    if (aheadWaiting_) {
+      // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
+      // the clock, which a paint would take for a frame long overdue.
+      aheadWaiting_ = false;
+      Commit();
+    } else {
+      if (free != drawing_) {
+        gdi::AlternateScreenMemory(screen_, free->pixels);
+        drawing_ = free;
+      }
+      Send(shell::WmPaint);
+      if (frameCallback_ == nullptr) continue;  // no frame was due
+    }
+    DrawNextFrameAhead();
+  }
+  return exitCode_;
+}
+
+}  // namespace wayland

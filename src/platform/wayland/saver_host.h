@@ -1,0 +1,87 @@
+// The saver on Wayland: the shell's host over a Connection. The game's screen is the first
+// output's size and draws straight into shared-memory buffers of that output's surface, taken in
+// turn as the compositor lets them go; every other output shows black. Frames are shown when the
+// game's clock says and the compositor has shown the last one, and the loop sleeps in between.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gdi/gdi.h"
+#include "platform/instance/instance.h"
+#include "platform/wayland/buffer.h"
+#include "platform/wayland/connection.h"
+#include "shell/host.h"
+
+namespace wayland {
+
+class SaverHost final : public shell::Host, public Listener {
+ public:
+  // The connection is open; the signals to stop on arrive on stopFd.
+  SaverHost(Connection& connection, int stopFd) : connection_(connection), stopFd_(stopFd) {}
+  SaverHost(const SaverHost&) = delete;
+  SaverHost& operator=(const SaverHost&) = delete;
+  ~SaverHost() override;
+
+  std::uint32_t TickCount() override;
+  void HideCursor() override {}  // every surface hides it as the pointer enters
+  void ShowCursor() override {}
+  void PostQuit(int exitCode) override;
+  shell::LResult DefaultProc(gdi::Window window, shell::Message message, shell::WParam wParam,
+                             shell::LParam lParam) override;
+  void PresentFrame() override;
+  bool ClaimSingleInstance() override;
+  bool RegisterWindowClass() override;
+  gdi::Window CreateSaverWindow() override;
+  int RunMessageLoop() override;
+  int ShowInformationDialog() override { return 0; }
+
+  void Input(shell::Message message, shell::LParam lParam) override;
+  void KeyboardLeft(wl_surface* surface) override;
+  void PointerLeft() override { pointerLeft_ = true; }
+  void OutputsChanged() override { outputsChanged_ = true; }
+
+  // Why the saver did not start or stopped on its own (empty: it ran and was ended as a saver is).
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  static constexpr int BufferCount = 3;
+
+  void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
+  bool StartOn(Output& output);
+  void StopGameScreen();
+  void FollowOutputs();
+  Buffer* FreeBuffer();
+  void Commit();
+  void DrawNextFrameAhead();
+  bool Wait(int timeoutMs);
+  void CheckFocus();
+  void Fail(const std::string& why);
+
+  Connection& connection_;
+  int stopFd_;
+  instance::InstanceClaim claim_;
+  gdi::Window screen_ = nullptr;
+  std::array<Buffer, BufferCount> buffers_;
+  Buffer* drawing_ = nullptr;  // the buffer the screen draws into
+  wl_surface* gameSurface_ = nullptr;
+  std::uint32_t gameName_ = 0;  // the game's output, by its global's name
+  int width_ = 0;
+  int height_ = 0;
+  int wholeFrames_ = 0;
+  wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
+  // After each frame shown, the next is drawn at once for the tick it falls due at, and waits in
+  // its buffer until that tick (RunMessageLoop).
+  bool drawingAhead_ = false;
+  bool aheadWaiting_ = false;
+  std::uint32_t aheadTick_ = 0;
+  bool outputsChanged_ = false;
+  bool focusLeft_ = false;    // the keyboard left the game's surface
+  bool pointerLeft_ = false;  // the pointer left one of our surfaces
+  bool quit_ = false;
+  int exitCode_ = 0;
+  std::string failure_;
+};
+
+}  // namespace wayland

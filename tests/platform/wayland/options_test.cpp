@@ -1,0 +1,73 @@
+// vexillantine-wayland's command line.
+#include "platform/wayland/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using wayland::ParseOptions;
+using wayland::ParseResult;
+
+ParseResult Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "vexillantine-wayland");
+  return ParseOptions(static_cast<int>(words.size()), words.data());
+}
+
+TEST(WaylandOptions, ReadsEachOptionInEitherSpelling) {
+  struct Case {
+    std::vector<const char*> words;
+    int idle;
+    bool help;
+    bool version;
+  };
+  const Case cases[] = {
+      {{}, 0, false, false},
+      {{"--idle", "300"}, 300, false, false},
+      {{"-idle", "5"}, 5, false, false},
+      {{"--idle=86400"}, 86400, false, false},
+      {{"--help"}, 0, true, false},
+      {{"-h"}, 0, true, false},
+      {{"--version"}, 0, false, true},
+      {{"--idle", "1", "--version"}, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "(nothing)" : c.words[0]);
+    const ParseResult r = Parse(c.words);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.idleSeconds, c.idle);
+    EXPECT_EQ(r.options.help, c.help);
+    EXPECT_EQ(r.options.version, c.version);
+  }
+}
+
+TEST(WaylandOptions, RefusesWhatItDoesNotKnowWithAWord) {
+  struct Case {
+    std::vector<const char*> words;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"/s"}, "unexpected argument '/s'"},
+      {{"--root"}, "unknown option '--root'"},
+      {{"--idle"}, "option --idle needs a value"},
+      {{"--idle", "0"}, "bad idle time '0' (1 to 86400 seconds)"},
+      {{"--idle", "86401"}, "bad idle time '86401' (1 to 86400 seconds)"},
+      {{"--idle", "5s"}, "bad idle time '5s' (1 to 86400 seconds)"},
+      {{"--idle", "-5"}, "bad idle time '-5' (1 to 86400 seconds)"},
+      {{"--help=yes"}, "option --help takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(Parse(c.words).error, c.error);
+  }
+}
+
+TEST(WaylandOptions, UsageNamesTheIdleDaemonLineAndTheLocker) {
+  const std::string usage = wayland::UsageText("vexillantine-wayland");
+  EXPECT_NE(usage.find("swayidle -w timeout 300 vexillantine-wayland"), std::string::npos);
+  EXPECT_NE(usage.find("does not lock"), std::string::npos);
+}
+
+}  // namespace
