@@ -36,6 +36,8 @@ class SaverHost final : public shell::Host, public Listener {
   gdi::Window CreateSaverWindow() override;
   int RunMessageLoop() override;
   int ShowInformationDialog() override { return 0; }
+  // Its own options are parsed before the shell runs, which is always handed "/s".
+  void CommandLineRefused(std::string_view) override {}
 
   void Input(shell::Message message, shell::LParam lParam) override;
   void KeyboardLeft(wl_surface* surface) override;
