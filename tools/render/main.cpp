@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "game/game.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 #include "png_writer.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* Usage =
     "usage: vexillantine-render [--screen WxH] [--frames N] [--start-tick T] [--tick-step S]\n"
     "                           [--bpp 32|8] [--trace FILE] [--png DIR] [--png-every K]\n"
-    "                           [--png-frames A,B,C]\n";
+    "                           [--png-frames A,B,C] [--gentle]\n";
 
 struct Options {
   Script script;
@@ -31,6 +32,7 @@ struct Options {
   std::string pngDir;
   std::uint32_t pngEvery = 0;
   std::set<std::uint64_t> pngFrames;
+  bool gentle = false;
 };
 
 struct BadArgument {
@@ -112,6 +114,8 @@ Options Parse(int argc, char** argv) {
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (arg == "--gentle" && !hasValue) {
+      o.gentle = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
       std::exit(0);
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   gdi::SetDisplayBitsPerPixel(o.bpp);
+  SetGentle(o.gentle);
   gdi::Window screen = gdi::CreateScreen(o.script.width, o.script.height);
   if (screen == nullptr) {
     // Without a screen the game would run drawing nothing, and the trace would not say so.
