@@ -88,6 +88,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       o.zoom = *zoom;
     } else if (name == "fps") {
       o.fps = true;
+    } else if (name == "gentle") {
+      o.gentle = true;
     } else if (name == "help" || name == "h") {
       o.help = true;
     } else if (name == "version") {
@@ -119,7 +121,7 @@ int EffectiveZoom(int requested, int width, int height) {
 
 std::string UsageText(std::string_view program) {
   std::string p(program);
-  return "Usage: " + p + " [--root | --window-id ID] [--fps] [--zoom N|auto]\n"
+  return "Usage: " + p + " [--root | --window-id ID] [--fps] [--gentle] [--zoom N|auto]\n"
          "       " + p + " --help | --version\n"
          "\n"
          "Vexillantine for screen-saver managers: a vertical shooting game that plays itself,\n"
@@ -128,6 +130,7 @@ std::string UsageText(std::string_view program) {
          "  --root            draw on the root window (or the manager's window, see below)\n"
          "  --window-id ID    draw into the window ID, decimal or 0x hex\n"
          "  --fps             show frames per second and processor load\n"
+         "  --gentle          nothing that flashes: blinks held steady, swaps slowed\n"
          "  --zoom N|auto     show the picture N times larger (auto: the largest that fits)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"

@@ -20,6 +20,7 @@ struct Options {
   Target target = Target::Own;
   unsigned long windowId = 0;
   bool fps = false;
+  bool gentle = false;  // nothing that flashes: see SetGentle
   int zoom = 1;  // 0: the largest whole factor that fits the window
   bool help = false;
   bool version = false;

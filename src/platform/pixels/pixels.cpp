@@ -61,6 +61,21 @@ Layout LayoutFor(int windowWidth, int windowHeight, int zoom) {
   return l;
 }
 
+Layout OneAndAHalfLayout(int windowWidth, int windowHeight) {
+  Layout l;
+  l.oneAndAHalf = true;
+  // Even, so that every block is whole.
+  l.gameWidth = std::max(2, windowWidth * 2 / 3 / 2 * 2);
+  l.gameHeight = std::max(2, windowHeight * 2 / 3 / 2 * 2);
+  l.left = (windowWidth - l.gameWidth * 3 / 2) / 2;
+  l.top = (windowHeight - l.gameHeight * 3 / 2) / 2;
+  return l;
+}
+
+bool OneAndAHalfFits(int windowWidth, int windowHeight) {
+  return windowWidth >= 600 && windowHeight >= 900;
+}
+
 bool Supported(const PixelFormat& f) {
   if (f.bytesPerPixel != 2 && f.bytesPerPixel != 4) return false;
   const std::uint64_t limit = f.bytesPerPixel == 2 ? 0xFFFFu : 0xFFFFFFFFu;
@@ -71,14 +86,70 @@ bool Supported(const PixelFormat& f) {
 }
 
 bool SharesPixels(const Layout& l, const Image& image) {
-  return image.data != nullptr && l.zoom == 1 && l.left == 0 && l.top == 0 &&
+  return image.data != nullptr && l.zoom == 1 && !l.oneAndAHalf && l.left == 0 && l.top == 0 &&
          l.gameWidth == image.width && l.gameHeight == image.height && Native(image.format) &&
          image.stride == image.width * 4 &&
          reinterpret_cast<std::uintptr_t>(image.data) % alignof(std::uint32_t) == 0;
 }
 
+namespace {
+
+// Window column or row of game column or row g at one and a half: blocks of two give three.
+int Half(int g) { return g / 2 * 3 + (g & 1) * 2; }
+
+gdi::Rect CopyOneAndAHalf(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                          const Image& image) {
+  gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
+  if (Empty(src)) return {0, 0, 0, 0};
+  // Whole blocks only: the rectangle out to even edges.
+  src = {src.left & ~1, src.top & ~1, (src.right + 1) & ~1, (src.bottom + 1) & ~1};
+  src.right = std::min(src.right, layout.gameWidth);
+  src.bottom = std::min(src.bottom, layout.gameHeight);
+  const gdi::Rect out = Intersect({layout.left + Half(src.left), layout.top + Half(src.top),
+                                   layout.left + Half(src.right), layout.top + Half(src.bottom)},
+                                  {0, 0, image.width, image.height});
+  if (Empty(out)) return {0, 0, 0, 0};
+  const PixelFormat& f = image.format;
+  const bool native = Native(f);
+  const int bpp = f.bytesPerPixel;
+  const int x0 = out.left - layout.left, x1 = out.right - layout.left;
+  for (int y = out.top; y < out.bottom; ++y) {
+    std::uint8_t* row = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
+    const int wy = y - layout.top;
+    // The first of a block's three rows is shown twice: the second row of the three is a copy.
+    if (wy % 3 == 1 && y > out.top) {
+      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * bpp,
+                  row - image.stride + static_cast<std::ptrdiff_t>(out.left) * bpp,
+                  static_cast<std::size_t>(out.right - out.left) * bpp);
+      continue;
+    }
+    const int gy = wy / 3 * 2 + (wy % 3 == 2 ? 1 : 0);
+    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * layout.gameWidth;
+    if (native && x0 % 3 == 0 && x1 % 3 == 0) {
+      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
+      for (int g = x0 / 3 * 2; g < x1 / 3 * 2; g += 2) {
+        const std::uint32_t a = line[g];
+        d[0] = a;
+        d[1] = a;
+        d[2] = line[g + 1];
+        d += 3;
+      }
+      continue;
+    }
+    for (int wx = x0; wx < x1; ++wx) {
+      const std::uint32_t rgb = line[wx / 3 * 2 + (wx % 3 == 2 ? 1 : 0)];
+      Store(row + static_cast<std::ptrdiff_t>(layout.left + wx) * bpp,
+            native ? rgb : Convert(rgb, f), bpp);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image) {
+  if (layout.oneAndAHalf) return CopyOneAndAHalf(game, layout, area, image);
   const int z = layout.zoom;
   const gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
   if (Empty(src)) return {0, 0, 0, 0};
@@ -117,6 +188,76 @@ gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, i
                     const Image& image) {
   const Layout at{1, width, height, x, y};
   return CopyScaled(pixels, at, {0, 0, width, height}, image);
+}
+
+namespace {
+
+bool SameLayout(const Layout& a, const Layout& b) {
+  return a.zoom == b.zoom && a.oneAndAHalf == b.oneAndAHalf && a.gameWidth == b.gameWidth &&
+         a.gameHeight == b.gameHeight && a.left == b.left && a.top == b.top;
+}
+
+gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                            const Image& image) {
+  area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
+  if (Empty(area)) return {0, 0, 0, 0};
+  // Whole blocks of one and a half, and stretches that start on even columns.
+  area = {area.left & ~1, area.top & ~1, std::min((area.right + 1) & ~1, layout.gameWidth),
+          std::min((area.bottom + 1) & ~1, layout.gameHeight)};
+  const int w = area.right - area.left;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  const auto gameRow = [&](int y) {
+    return game + static_cast<std::ptrdiff_t>(y) * layout.gameWidth + area.left;
+  };
+  const auto lastRow = [&](int y) {
+    return last_.data() + static_cast<std::ptrdiff_t>(y - area.top) * w;
+  };
+  const bool same = !last_.empty() && area.left == area_.left && area.top == area_.top &&
+                    area.right == area_.right && area.bottom == area_.bottom &&
+                    SameLayout(layout, layout_) && image.data == image_;
+  if (!same) {
+    last_.resize(static_cast<std::size_t>(w) * (area.bottom - area.top));
+    for (int y = area.top; y < area.bottom; ++y) std::memcpy(lastRow(y), gameRow(y), rowBytes);
+    area_ = area;
+    layout_ = layout;
+    image_ = image.data;
+    return CopyScaled(game, layout, area, image);
+  }
+  constexpr int Stretch = 16;
+  const int band = layout.oneAndAHalf ? 2 : 1;  // rows that scale together
+  gdi::Rect changed{0, 0, 0, 0};
+  for (int y = area.top; y < area.bottom; y += band) {
+    const int rows = std::min(band, area.bottom - y);
+    int runStart = -1;  // the first column of a run of changed stretches
+    for (int x = 0; x <= w; x += Stretch) {
+      bool differs = false;
+      if (x < w) {
+        const std::size_t n = static_cast<std::size_t>(std::min(Stretch, w - x)) * 4;
+        for (int r = 0; r < rows; ++r) {
+          if (std::memcmp(gameRow(y + r) + x, lastRow(y + r) + x, n) != 0) {
+            std::memcpy(lastRow(y + r) + x, gameRow(y + r) + x, n);
+            differs = true;
+          }
+        }
+      }
+      if (differs && runStart < 0) runStart = x;
+      if (!differs && runStart >= 0) {
+        const gdi::Rect run = {area.left + runStart, y, area.left + std::min(x, w), y + rows};
+        changed = Union(changed, CopyScaled(game, layout, run, image));
+        runStart = -1;
+      }
+    }
+  }
+  return changed;
 }
 
 void ClearImage(const Image& image) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gdi/gdi.h"
 
@@ -17,9 +18,16 @@ struct Layout {
   int gameHeight = 0;
   int left = 0;  // where the game screen's top-left pixel lands in the window
   int top = 0;
+  // One and a half instead (zoom 1): each 2 x 2 block of game pixels becomes 3 x 3 window pixels,
+  // its even column and row shown twice. For screens where 2 does not fit the playfield (1080p).
+  bool oneAndAHalf = false;
 };
 
 Layout LayoutFor(int windowWidth, int windowHeight, int zoom);
+Layout OneAndAHalfLayout(int windowWidth, int windowHeight);
+
+// Whether the playfield (at most 400 x 600) fits a window at one and a half.
+bool OneAndAHalfFits(int windowWidth, int windowHeight);
 
 // A true-colour pixel layout: 2 or 4 bytes a pixel in the machine's byte order, a mask per channel.
 struct PixelFormat {
@@ -49,6 +57,22 @@ bool SharesPixels(const Layout& layout, const Image& image);
 // as a zoom x zoom block, and returns the rectangle of the image it covered (clipped to both).
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image);
+
+// As CopyScaled, but only the 16-pixel stretches of each row of the area that differ from the
+// last copy this made; returns the rectangle of the image that changed (empty when nothing did).
+// A new layout, area or image, or Forget, makes the next copy whole.
+class ChangedCopy {
+ public:
+  gdi::Rect Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                 const Image& image);
+  void Forget() { last_.clear(); }
+
+ private:
+  std::vector<std::uint32_t> last_;  // the area as last copied, its width a row
+  gdi::Rect area_{0, 0, 0, 0};
+  Layout layout_;
+  const std::uint8_t* image_ = nullptr;
+};
 
 // Copies width x height pixels (0x00RRGGBB, tightly packed) unscaled to (x, y) of the image, and
 // returns the rectangle covered.

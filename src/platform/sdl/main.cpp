@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/game.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/saver_host.h"
 #include "shell/mode.h"
@@ -20,6 +21,7 @@ constexpr const char* Usage =
     "  /s          run the saver full-screen on this display; a key, a mouse button or moving\n"
     "              the mouse ends it\n"
     "  /c, none    show the information box\n"
+    "  --gentle    with /s: nothing that flashes (blinks held steady, colour swaps slowed)\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "Any other command line exits at once, as the switches of the Windows saver do.\n";
@@ -38,9 +40,25 @@ std::optional<int> AnswerQuestion(int argc, char** argv) {
   return std::nullopt;
 }
 
+// Takes --gentle, ours alone, off the line before the shell reads the switches it shares with
+// the Windows saver.
+bool TakeGentle(int& argc, char** argv) {
+  bool gentle = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--gentle") == 0)
+      gentle = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return gentle;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetGentle(TakeGentle(argc, argv));
   if (const std::optional<int> answered = AnswerQuestion(argc, argv)) return *answered;
   const std::string line = shell::JoinArguments(argc, argv);
   // Both the saver and the information box need a display someone can see.
