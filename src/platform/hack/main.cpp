@@ -96,6 +96,7 @@ class Session {
   bool Ok() const { return screen_ != nullptr; }
   const pixels::Layout& Layout() const { return layout_; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
+  const std::uint64_t* Ink(int y) const { return gdi::ScreenInk(screen_, y); }
 
   // Where the window's image holds the screen's own pixels, the game draws straight into it and
   // no frame is copied. The image must outlive the session: a resize makes a new session.
@@ -201,7 +202,8 @@ int Run(const hack::Options& options, int wakeRead) {
     } else if (session->InPlace()) {
       changed = GamePlayfield();
     } else {
-      changed = session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image);
+      changed = session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image,
+                                     [&](int y) { return session->Ink(y); });
     }
     gdi::Rect corner{0, 0, 0, 0};
     if (overlayPixels != nullptr) {

@@ -204,57 +204,71 @@ gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
           std::max(a.bottom, b.bottom)};
 }
 
+
 }  // namespace
 
 gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
-                            const Image& image) {
+                            const Image& image, const InkRows& ink) {
   area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
   if (Empty(area)) return {0, 0, 0, 0};
-  // Whole blocks of one and a half, and stretches that start on even columns.
-  area = {area.left & ~1, area.top & ~1, std::min((area.right + 1) & ~1, layout.gameWidth),
-          std::min((area.bottom + 1) & ~1, layout.gameHeight)};
-  const int w = area.right - area.left;
-  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-  const auto gameRow = [&](int y) {
-    return game + static_cast<std::ptrdiff_t>(y) * layout.gameWidth + area.left;
+  if (layout.oneAndAHalf) {  // whole blocks
+    area = {area.left & ~1, area.top & ~1, std::min((area.right + 1) & ~1, layout.gameWidth),
+            std::min((area.bottom + 1) & ~1, layout.gameHeight)};
+  }
+  const int h = area.bottom - area.top;
+  const int words = (layout.gameWidth + 1023) / 1024;
+  // The ink words of game row y now, into `to`: all set where there is no record.
+  const auto inkNow = [&](int y, std::uint64_t* to) {
+    const std::uint64_t* now = ink ? ink(y) : nullptr;
+    for (int k = 0; k < words; ++k) to[k] = now ? now[k] : ~std::uint64_t{0};
   };
-  const auto lastRow = [&](int y) {
-    return last_.data() + static_cast<std::ptrdiff_t>(y - area.top) * w;
+  const auto keptInk = [&](int y) {
+    return lastInk_.data() + static_cast<std::size_t>(y - area.top) * words;
   };
-  const bool same = !last_.empty() && area.left == area_.left && area.top == area_.top &&
+  const bool same = !lastInk_.empty() && area.left == area_.left && area.top == area_.top &&
                     area.right == area_.right && area.bottom == area_.bottom &&
-                    SameLayout(layout, layout_) && image.data == image_;
+                    SameLayout(layout, layout_) && image.data == image_ && words == inkWords_;
   if (!same) {
-    last_.resize(static_cast<std::size_t>(w) * (area.bottom - area.top));
-    for (int y = area.top; y < area.bottom; ++y) std::memcpy(lastRow(y), gameRow(y), rowBytes);
+    lastInk_.resize(static_cast<std::size_t>(words) * h);
+    inkWords_ = words;
+    for (int y = area.top; y < area.bottom; ++y) inkNow(y, keptInk(y));
     area_ = area;
     layout_ = layout;
     image_ = image.data;
     return CopyScaled(game, layout, area, image);
   }
-  constexpr int Stretch = 16;
+  // Only stretches that hold ink now or did at the last copy can have changed: the rest were
+  // black then and are black now.
+  constexpr int Shift = 4;  // stretches of 16 columns, as the ink record counts them
   const int band = layout.oneAndAHalf ? 2 : 1;  // rows that scale together
+  const int firstStretch = area.left >> Shift, endStretch = ((area.right - 1) >> Shift) + 1;
+  std::vector<std::uint64_t>& may = scratch_;
+  may.assign(static_cast<std::size_t>(words), 0);
+  std::vector<std::uint64_t> now(static_cast<std::size_t>(words));
   gdi::Rect changed{0, 0, 0, 0};
   for (int y = area.top; y < area.bottom; y += band) {
     const int rows = std::min(band, area.bottom - y);
-    int runStart = -1;  // the first column of a run of changed stretches
-    for (int x = 0; x <= w; x += Stretch) {
-      bool differs = false;
-      if (x < w) {
-        const std::size_t n = static_cast<std::size_t>(std::min(Stretch, w - x)) * 4;
-        for (int r = 0; r < rows; ++r) {
-          if (std::memcmp(gameRow(y + r) + x, lastRow(y + r) + x, n) != 0) {
-            std::memcpy(lastRow(y + r) + x, gameRow(y + r) + x, n);
-            differs = true;
-          }
-        }
+    std::fill(may.begin(), may.end(), 0);
+    for (int r = 0; r < rows; ++r) {
+      inkNow(y + r, now.data());
+      std::uint64_t* kept = keptInk(y + r);
+      for (int k = 0; k < words; ++k) {
+        may[k] |= kept[k] | now[k];
+        kept[k] = now[k];
       }
-      if (differs && runStart < 0) runStart = x;
-      if (!differs && runStart >= 0) {
-        const gdi::Rect run = {area.left + runStart, y, area.left + std::min(x, w), y + rows};
-        changed = Union(changed, CopyScaled(game, layout, run, image));
-        runStart = -1;
+    }
+    // Runs of such stretches, each copied at once.
+    for (int s = firstStretch; s < endStretch;) {
+      if ((may[s >> 6] >> (s & 63) & 1) == 0) {
+        ++s;
+        continue;
       }
+      int e = s + 1;
+      while (e < endStretch && (may[e >> 6] >> (e & 63) & 1) != 0) ++e;
+      const gdi::Rect run = {std::max(area.left, s << Shift), y,
+                             std::min(area.right, e << Shift), y + rows};
+      changed = Union(changed, CopyScaled(game, layout, run, image));
+      s = e;
     }
   }
   return changed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -58,17 +59,24 @@ bool SharesPixels(const Layout& layout, const Image& image);
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image);
 
-// As CopyScaled, but only the 16-pixel stretches of each row of the area that differ from the
-// last copy this made; returns the rectangle of the image that changed (empty when nothing did).
-// A new layout, area or image, or Forget, makes the next copy whole.
+// Which 16-column stretches of game row y may hold anything but black, as gdi::ScreenInk gives
+// them: bit k of word k / 64 for columns [16k, 16k + 16); null: any of them may.
+using InkRows = std::function<const std::uint64_t*(int y)>;
+
+// As CopyScaled, but only the 16-column stretches of each row of the area that may hold ink now
+// or did at the last copy this made: the rest were black then and are black now. Returns the
+// rectangle of the image it wrote (empty when nothing). Without an ink record every stretch is
+// copied. A new layout, area or image, or Forget, makes the next copy whole.
 class ChangedCopy {
  public:
   gdi::Rect Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
-                 const Image& image);
-  void Forget() { last_.clear(); }
+                 const Image& image, const InkRows& ink = nullptr);
+  void Forget() { lastInk_.clear(); }
 
  private:
-  std::vector<std::uint32_t> last_;  // the area as last copied, its width a row
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::uint64_t> lastInk_;  // the ink words of the area's rows at the last copy
+  int inkWords_ = 0;
   gdi::Rect area_{0, 0, 0, 0};
   Layout layout_;
   const std::uint8_t* image_ = nullptr;
