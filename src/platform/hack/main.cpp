@@ -76,11 +76,7 @@ bool StopFollows(int wakeRead) {
 class Session {
  public:
   Session(int width, int height, int zoom) {
-    // Where no whole zoom above 1 fits (1080p), "as large as fits" is one and a half.
-    const int whole = hack::EffectiveZoom(zoom, width, height);
-    layout_ = zoom == 0 && whole == 1 && pixels::OneAndAHalfFits(width, height)
-                  ? pixels::OneAndAHalfLayout(width, height)
-                  : pixels::LayoutFor(width, height, whole);
+    layout_ = pixels::ChooseLayout(zoom, width, height);
     const std::uint32_t tick = TickCount();
     StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
     screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 namespace pixels {
 namespace {
+
+// The largest playfield the game lays out.
+constexpr int PlayfieldWidth = 400;
+constexpr int PlayfieldHeight = 600;
 
 // One channel of 0x00RRGGBB (8 bits at `from`) placed in `mask`, keeping its top bits.
 std::uint32_t Place(std::uint32_t rgb, int from, std::uint32_t mask) {
@@ -73,7 +78,33 @@ Layout OneAndAHalfLayout(int windowWidth, int windowHeight) {
 }
 
 bool OneAndAHalfFits(int windowWidth, int windowHeight) {
-  return windowWidth >= 600 && windowHeight >= 900;
+  return 2 * windowWidth >= 3 * PlayfieldWidth && 2 * windowHeight >= 3 * PlayfieldHeight;
+}
+
+std::optional<int> ParseZoom(std::string_view text) {
+  constexpr int MaxZoom = 32;
+  if (text == "auto") return 0;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxZoom) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int WholeZoom(int requested, int width, int height) {
+  if (width < 1 || height < 1) return 1;
+  if (requested == 0) {
+    return std::max(1, std::min(width / PlayfieldWidth, height / PlayfieldHeight));
+  }
+  return std::max(1, std::min({requested, width, height}));
+}
+
+Layout ChooseLayout(int requested, int width, int height) {
+  const int whole = WholeZoom(requested, width, height);
+  if (requested == 0 && whole == 1 && OneAndAHalfFits(width, height))
+    return OneAndAHalfLayout(width, height);
+  return LayoutFor(width, height, whole);
 }
 
 bool Supported(const PixelFormat& f) {

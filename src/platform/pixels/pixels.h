@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -29,6 +31,16 @@ Layout OneAndAHalfLayout(int windowWidth, int windowHeight);
 
 // Whether the playfield (at most 400 x 600) fits a window at one and a half.
 bool OneAndAHalfFits(int windowWidth, int windowHeight);
+
+// A zoom as a command line gives it: 1 to 32, or "auto" (0).
+std::optional<int> ParseZoom(std::string_view text);
+// The whole zoom to use in a window: the requested factor, cut down so that the game keeps at
+// least one pixel each way; for auto (0), the largest factor at which the whole playfield fits,
+// and at least 1.
+int WholeZoom(int requested, int windowWidth, int windowHeight);
+// The layout for a requested zoom: as WholeZoom, but auto takes one and a half where no whole
+// zoom above 1 fits the playfield and that does (1080p).
+Layout ChooseLayout(int requested, int windowWidth, int windowHeight);
 
 // A true-colour pixel layout: 2 or 4 bytes a pixel in the machine's byte order, a mask per channel.
 struct PixelFormat {
