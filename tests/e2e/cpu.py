@@ -10,9 +10,9 @@ With --against, every run starts all the savers at once, each under an Xvfb of i
 measures them over the same seconds, so that what else the machine does weighs on all of them
 alike. A whole cycle of the game's five rounds takes about 205 seconds. build/bin/
 vexillantine-present-floor, measured the same way, is the saver's frame loop with nothing drawn.
-With --hack the programs are builds of vexillantine-hack, drawing on the root window; each may
-carry its own options after its path, as one word: --against "build/bin/vexillantine-hack --zoom
-auto" beside --saver build/bin/vexillantine-hack compares the zoom with actual size.
+With --hack the programs are builds of vexillantine-hack, drawing on the root window. Each program
+may carry options of its own after its path, in one word: --against "build/bin/vexillantine-hack
+--zoom auto" beside --saver build/bin/vexillantine-hack compares the zoom with actual size.
 """
 
 import argparse
@@ -40,6 +40,15 @@ def start_hack(server, command):
     return hack
 
 
+def start_saver(server, command):
+    path, *options = shlex.split(command)
+    saver = e2e.Saver(server, path, "/s", *options)
+    server.wait_for_window(f"^{e2e.WINDOW_TITLE}$")
+    e2e.wait_for_frames(server)
+    e2e.check(saver.running(), "the saver ended on its own")
+    return saver
+
+
 def measure(savers, seconds, hz, hack, size):
     """One run: the figures of all the savers, measured together."""
     servers, started = [], []
@@ -47,7 +56,7 @@ def measure(savers, seconds, hz, hack, size):
         for path in savers:
             server = e2e.XServer(*size)
             servers.append(server)
-            started.append(start_hack(server, path) if hack else e2e.start_saver(server, path))
+            started.append(start_hack(server, path) if hack else start_saver(server, path))
         time.sleep(1.0)  # past the start-up work
         w0 = time.monotonic()
         t0 = [cpu_ticks(s.process.pid) for s in started]
