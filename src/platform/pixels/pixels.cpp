@@ -207,6 +207,17 @@ gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect 
                   static_cast<std::size_t>(out.right - out.left) * 4);
       continue;
     }
+    if (native && (out.left - layout.left) % z == 0 && (out.right - layout.left) % z == 0) {
+      // Whole blocks: each game pixel stored z times, no division.
+      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
+      const int g1 = (out.right - layout.left) / z;
+      for (int g = (out.left - layout.left) / z; g < g1; ++g) {
+        const std::uint32_t v = line[g];
+        for (int k = 0; k < z; ++k) d[k] = v;
+        d += z;
+      }
+      continue;
+    }
     for (int x = out.left; x < out.right; ++x) {
       const std::uint32_t rgb = line[(x - layout.left) / z];
       Store(row + static_cast<std::ptrdiff_t>(x) * bpp, native ? rgb : Convert(rgb, f), bpp);
