@@ -247,6 +247,15 @@ gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
 }
 
 
+// Whether n game pixels differ from the last copy of them; they are the last copy from then on.
+bool Update(const std::uint32_t* now, std::uint32_t* last, int n) {
+  std::uint32_t differ = 0;
+  for (int i = 0; i < n; ++i) differ |= now[i] ^ last[i];
+  if (differ == 0) return false;
+  std::memcpy(last, now, static_cast<std::size_t>(n) * 4);
+  return true;
+}
+
 }  // namespace
 
 gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
@@ -267,13 +276,29 @@ gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi
   const auto keptInk = [&](int y) {
     return lastInk_.data() + static_cast<std::size_t>(y - area.top) * words;
   };
+  // Zoomed by 2 or more, a game pixel is four or more in the image: worth comparing it with the
+  // last copy before writing them.
+  const bool compare = layout.zoom >= 2;
+  const int w = area.right - area.left;
+  const auto lastRow = [&](int y) {
+    return last_.data() + static_cast<std::ptrdiff_t>(y - area.top) * w - area.left;
+  };
+  const auto gameRow = [&](int y) {
+    return game + static_cast<std::ptrdiff_t>(y) * layout.gameWidth;
+  };
   const bool same = !lastInk_.empty() && area.left == area_.left && area.top == area_.top &&
                     area.right == area_.right && area.bottom == area_.bottom &&
                     SameLayout(layout, layout_) && image.data == image_ && words == inkWords_;
   if (!same) {
     lastInk_.resize(static_cast<std::size_t>(words) * h);
     inkWords_ = words;
-    for (int y = area.top; y < area.bottom; ++y) inkNow(y, keptInk(y));
+    last_.clear();
+    if (compare) last_.resize(static_cast<std::size_t>(w) * h);
+    for (int y = area.top; y < area.bottom; ++y) {
+      inkNow(y, keptInk(y));
+      if (compare) std::memcpy(lastRow(y) + area.left, gameRow(y) + area.left,
+                               static_cast<std::size_t>(w) * 4);
+    }
     area_ = area;
     layout_ = layout;
     image_ = image.data;
@@ -299,14 +324,23 @@ gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi
         kept[k] = now[k];
       }
     }
-    // Runs of such stretches, each copied at once.
+    // Runs of such stretches, each copied at once; compared first, unchanged ones are not.
+    const auto changes = [&](int k) {
+      if ((may[k >> 6] >> (k & 63) & 1) == 0) return false;
+      if (!compare) return true;
+      const int x0 = std::max(area.left, k << Shift), x1 = std::min(area.right, (k + 1) << Shift);
+      bool differs = false;
+      for (int r = 0; r < rows; ++r)
+        differs |= Update(gameRow(y + r) + x0, lastRow(y + r) + x0, x1 - x0);
+      return differs;
+    };
     for (int s = firstStretch; s < endStretch;) {
-      if ((may[s >> 6] >> (s & 63) & 1) == 0) {
+      if (!changes(s)) {
         ++s;
         continue;
       }
       int e = s + 1;
-      while (e < endStretch && (may[e >> 6] >> (e & 63) & 1) != 0) ++e;
+      while (e < endStretch && changes(e)) ++e;
       const gdi::Rect run = {std::max(area.left, s << Shift), y,
                              std::min(area.right, e << Shift), y + rows};
       changed = Union(changed, CopyScaled(game, layout, run, image));

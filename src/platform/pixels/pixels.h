@@ -77,8 +77,9 @@ using InkRows = std::function<const std::uint64_t*(int y)>;
 
 // As CopyScaled, but only the 16-column stretches of each row of the area that may hold ink now
 // or did at the last copy this made: the rest were black then and are black now. Returns the
-// rectangle of the image it wrote (empty when nothing). Without an ink record every stretch is
-// copied. A new layout, area or image, or Forget, makes the next copy whole.
+// rectangle of the image it wrote (empty when nothing). Zoomed by 2 or more, such a stretch is
+// also compared with the last copy and left alone when it is the same. Without an ink record
+// every stretch may have changed. A new layout, area or image, or Forget, makes the next copy whole.
 class ChangedCopy {
  public:
   gdi::Rect Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
@@ -87,6 +88,7 @@ class ChangedCopy {
 
  private:
   std::vector<std::uint64_t> scratch_;
+  std::vector<std::uint32_t> last_;  // zoomed by 2 or more: the area as last copied
   std::vector<std::uint64_t> lastInk_;  // the ink words of the area's rows at the last copy
   int inkWords_ = 0;
   gdi::Rect area_{0, 0, 0, 0};
