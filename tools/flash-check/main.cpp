@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
       const std::string v = argv[++i];
       const std::size_t x = v.find('x');
       const std::optional<int> w = Whole(v.substr(0, x), 1, 16384);
-      const std::optional<int> h = x == std::string::npos ? std::nullopt : Whole(v.substr(x + 1), 1, 16384);
+      const std::optional<int> h =
+          x == std::string::npos ? std::nullopt : Whole(v.substr(x + 1), 1, 16384);
       if (!w || !h) return Fail("--screen wants WxH, such as 1024x768");
       script.width = *w;
       script.height = *h;
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
         ++j;
       }
       std::printf("frames %d to %d: %d flashes (%s) in the cell at (%d, %d)\n", frames[i].lastFrame,
-                  frames[j - 1].lastFrame, top.flashes, top.kind == flash::Kind::Red ? "red" : "general",
-                  top.cellX, top.cellY);
+                  frames[j - 1].lastFrame, top.flashes,
+                  top.kind == flash::Kind::Red ? "red" : "general", top.cellX, top.cellY);
       i = j;
     }
   }

@@ -281,9 +281,10 @@ void GunTracer(Bullet& b) {
     b.attrs = DrainHazard;
   }
   {
+    const bool pale = Alternating(f.age & 1, SlowBeat());
     const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 10,
-                                                      Alternating(f.age & 1, SlowBeat()) ? gdi::Rgb(150, 250, 250)
-                                                                  : gdi::Rgb(50, 200, 200)));
+                                                      pale ? gdi::Rgb(150, 250, 250)
+                                                           : gdi::Rgb(50, 200, 200)));
     gdi::MoveToEx(BackBuffer, b.x, b.y, nullptr);
     gdi::LineTo(BackBuffer, b.x + b.vx, b.y + b.vy);
   }

@@ -220,7 +220,8 @@ void ThrownBlade(Actor& a) {
 
   {
     const ScopedObject pen(BackBuffer,
-                           gdi::CreatePen(gdi::PsSolid, 1, Alternating(f.frames & 1, SlowBeat()) ? Blue : Red));
+                           gdi::CreatePen(gdi::PsSolid, 1,
+                                          Alternating(f.frames & 1, SlowBeat()) ? Blue : Red));
     const int left = PlayfieldLeft();
     const int e = a.vx < 0 ? 32 : 0;
     Line(left - 18, a.y - 52, a.x - e + 25, a.y - 65);

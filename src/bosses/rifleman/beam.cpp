@@ -77,7 +77,9 @@ void RifleBeam(Actor& a) {
     // The round pen ends make the bar's ends round; the first frame is a blob 30 across.
     const ScopedObject pen(
         BackBuffer, gdi::CreatePen(gdi::PsSolid, f.penWidth,
-                                   gdi::PaletteIndex(Alternating(f.colourClock & 1, SlowBeat()) ? StrongBlue : PaleCyan)));
+                                   gdi::PaletteIndex(Alternating(f.colourClock & 1, SlowBeat())
+                                                         ? StrongBlue
+                                                         : PaleCyan)));
     Line(a.x + f.length / 2, a.y, a.x - f.length / 2, a.y);
   }
   f.length = static_cast<std::uint16_t>(f.length + 5);

@@ -79,7 +79,8 @@ using InkRows = std::function<const std::uint64_t*(int y)>;
 // or did at the last copy this made: the rest were black then and are black now. Returns the
 // rectangle of the image it wrote (empty when nothing). Zoomed by 2 or more, such a stretch is
 // also compared with the last copy and left alone when it is the same. Without an ink record
-// every stretch may have changed. A new layout, area or image, or Forget, makes the next copy whole.
+// every stretch may have changed. A new layout, area or image, or Forget, makes the next copy
+// whole.
 class ChangedCopy {
  public:
   gdi::Rect Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,

@@ -150,8 +150,8 @@ TEST(HackOptions, ZoomChoice) {
 
 TEST(HackOptions, UsageNamesEveryOption) {
   const std::string text = hack::UsageText("vexillantine-hack");
-  for (const char* option : {"--root", "--window-id", "--fps", "--gentle", "--zoom", "--help", "--version",
-                             "XSCREENSAVER_WINDOW"}) {
+  for (const char* option : {"--root", "--window-id", "--fps", "--gentle", "--zoom", "--help",
+                             "--version", "XSCREENSAVER_WINDOW"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
 }

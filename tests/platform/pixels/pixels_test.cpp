@@ -110,7 +110,8 @@ TEST(HackPixels, OneAndAHalfShowsEachBlockOfTwoAsThree) {
   EXPECT_EQ(l.left, 1);
   EXPECT_EQ(l.top, 1);
   std::vector<std::uint32_t> game(6 * 4);
-  for (std::size_t i = 0; i < game.size(); ++i) game[i] = static_cast<std::uint32_t>(0x010101 * (i + 1));
+  for (std::size_t i = 0; i < game.size(); ++i)
+    game[i] = static_cast<std::uint32_t>(0x010101 * (i + 1));
   for (const PixelFormat& format : {PixelFormat{}, PixelFormat{2, 0xF800, 0x07E0, 0x001F}}) {
     SCOPED_TRACE(format.bytesPerPixel);
     Canvas c(11, 8, format);
@@ -125,8 +126,9 @@ TEST(HackPixels, OneAndAHalfShowsEachBlockOfTwoAsThree) {
         SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
         const bool inside = x >= 1 && x < 10 && y >= 1 && y < 7;
         const std::uint32_t rgb = inside ? game[FromHalf(y - 1) * 6 + FromHalf(x - 1)] : 0;
-        const std::uint32_t want = format.bytesPerPixel == 4 ? rgb
-                                   : ((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x1F);
+        const std::uint32_t rgb565 =
+            ((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x1F);
+        const std::uint32_t want = format.bytesPerPixel == 4 ? rgb : rgb565;
         EXPECT_EQ(c.At(x, y), inside ? want : (format.bytesPerPixel == 4 ? 0xABABABABu : 0xABABu));
       }
     }
@@ -153,7 +155,8 @@ TEST(HackPixels, ChangedCopyWritesWhatAWholeCopyWould) {
     const int w = l.gameWidth, h = l.gameHeight;
     const PixelFormat format =
         l.zoom == 1 && !l.oneAndAHalf ? PixelFormat{2, 0xF800, 0x07E0, 0x001F} : PixelFormat{};
-    const int ww = l.oneAndAHalf ? w * 3 / 2 : w * l.zoom, wh = l.oneAndAHalf ? h * 3 / 2 : h * l.zoom;
+    const int ww = l.oneAndAHalf ? w * 3 / 2 : w * l.zoom;
+    const int wh = l.oneAndAHalf ? h * 3 / 2 : h * l.zoom;
     Canvas changed(ww, wh, format), whole(ww, wh, format);
     pixels::ClearImage(changed.image);
     pixels::ClearImage(whole.image);
@@ -179,7 +182,8 @@ TEST(HackPixels, ChangedCopyWritesWhatAWholeCopyWould) {
           }
         }
       }
-      const gdi::Rect r = copy.Copy(game.data(), l, area, changed.image, c.inked ? inkRows : nullptr);
+      const pixels::InkRows none = nullptr;
+      const gdi::Rect r = copy.Copy(game.data(), l, area, changed.image, c.inked ? inkRows : none);
       pixels::CopyScaled(game.data(), l, area, whole.image);
       EXPECT_EQ(changed.bytes, whole.bytes);
       EXPECT_LE(r.right, ww);
