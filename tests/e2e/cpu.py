@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures how much of one core the running saver uses: the saver at 1024 x 768 under its own
+"""Measures how much of one core the running saver uses: the saver at 1024 x 768 (or --screen) under its own
 Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds. A measurement,
 not a test: the figure depends on the machine and on what else it is doing.
 
