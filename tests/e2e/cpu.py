@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Measures how much of one core the running saver uses: the saver at 1024 x 768 (or --screen) under its own
-Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds. A measurement,
-not a test: the figure depends on the machine and on what else it is doing.
+"""Measures how much of one core the running saver uses: the saver at 1024 x 768 (or --screen)
+under its own Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds.
+A measurement, not a test: the figure depends on the machine and on what else it is doing.
 
     cpu.py --saver build/bin/vexillantine [--against OTHER ...] [--seconds 10] [--runs 3] [--hack]
            [--screen WxH]
