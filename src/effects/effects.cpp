@@ -12,8 +12,11 @@
 #include "display/display.h"
 #include "display/draw_objects.h"
 #include "effects/sparks.h"
+#include "display/gentle.h"
 
 namespace {
+
+constexpr double GentleFlareScale = 1.5;
 
 template <int Life>
 void Flare(Actor& a, double widthCap) {
@@ -23,10 +26,13 @@ void Flare(Actor& a, double widthCap) {
   }
   if (a.scaleX > 2.0 && a.counter0 == 0) a.counter0 = 1;
   a.counter0 = static_cast<std::uint16_t>(a.counter0 + 1);
-  const int left = TruncToInt(a.x - 32 * a.scaleX);
-  const int top = TruncToInt(a.y - 32 * a.scaleY);
-  gdi::StretchBlt(BackBuffer, left, top, TruncToInt(64 * a.scaleX), TruncToInt(64 * a.scaleY),
-                  SpriteSheet[1], 0, 0, 64, 64, gdi::SrcPaint);
+  // Gentle: an explosion's light stays near its source instead of filling the playfield.
+  const double sx = Gentle ? std::min(a.scaleX, GentleFlareScale) : a.scaleX;
+  const double sy = Gentle ? std::min(a.scaleY, GentleFlareScale) : a.scaleY;
+  const int left = TruncToInt(a.x - 32 * sx);
+  const int top = TruncToInt(a.y - 32 * sy);
+  gdi::StretchBlt(BackBuffer, left, top, TruncToInt(64 * sx), TruncToInt(64 * sy), SpriteSheet[1],
+                  0, 0, 64, 64, gdi::SrcPaint);
   a.scaleX *= 1.25;
   if (a.scaleX <= widthCap) {
     a.scaleY *= 1.25;

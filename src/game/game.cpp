@@ -3,6 +3,7 @@
 #include "actors/pools.h"
 #include "actors/state.h"
 #include "display/display.h"
+#include "display/gentle.h"
 #include "game/frame.h"
 #include "game/seeding.h"
 
@@ -21,6 +22,8 @@ void StartProgram(int screenWidth, int screenHeight, std::uint32_t tick) {
   GameWindow = nullptr;
   Stopped = false;
 }
+
+void SetGentle(bool on) { Gentle = on; }
 
 void CreateGame(gdi::Window window, std::uint32_t tick, bool seedPools) {
   // Recorded before any paint can arrive, so every frame reaches the window.

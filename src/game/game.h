@@ -11,6 +11,10 @@
 // screen (centred), and the last frame taken to have started at `tick`.
 void StartProgram(int screenWidth, int screenHeight, std::uint32_t tick);
 
+// Gentle mode (off until set): what alternates frame by frame is drawn steady or at a slow beat.
+// A setting of the host's, kept across StartProgram; it changes no record, draw or trace.
+void SetGentle(bool on);
+
 // Window creation at `tick`: the generator seeded with it, the display set up for `window`, then
 // the pools seeded (streaks, backdrop, director, round 0's boss, placeholders, player, panel).
 // With seedPools false the pools stay empty (for tests that build their own small world).

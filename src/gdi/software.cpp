@@ -514,6 +514,13 @@ const std::uint32_t* ScreenPixels(Window screen) {
   return screen ? screen->screen.surface.Pixels32() : nullptr;
 }
 
+const std::uint64_t* ScreenInk(Window screen, int y) {
+  if (!screen) return nullptr;
+  const sw::Surface& s = screen->screen.surface;
+  if (!s.KeepsInk() || y < 0 || y >= s.height) return nullptr;
+  return s.InkRow(y);
+}
+
 bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
   if (!screen) return false;
   sw::Surface& s = screen->screen.surface;

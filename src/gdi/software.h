@@ -23,6 +23,10 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents = t
 // the screen has not left since the last UseScreenMemory is blackened first. False for null
 // pixels, or when the screen is on memory of its own.
 bool AlternateScreenMemory(Window screen, std::uint32_t* pixels);
+// The screen's record of which 16-column stretches of row y may hold anything but black: bit k
+// of word k / 64 stands for columns [16k, 16k + 16), a clear bit for black. Null when the screen
+// keeps no record: then any stretch may hold anything.
+const std::uint64_t* ScreenInk(Window screen, int y);
 int ScreenWidth(Window screen);
 int ScreenHeight(Window screen);
 

@@ -8,6 +8,7 @@
 #include "effects/effects.h"
 #include "player/hud.h"
 #include "player/shots.h"
+#include "display/gentle.h"
 
 namespace {
 
@@ -192,7 +193,14 @@ void PlayerAngel(Actor& a) {
   const bool held = a.status & Held;
   const int f = held ? 4 : 1;
   if (!held) a.y += BobTable[angel.bobStep];
-  if (!(angel.blink & 1)) DrawAngel(a, f);
+  if (!(angel.blink & 1)) {
+    DrawAngel(a, f);
+  } else if (Gentle) {
+    // Gentle: shown all through the blink, the wing beat left where the blink leaves it.
+    const std::uint16_t wings = angel.wingCount;
+    DrawAngel(a, f);
+    angel.wingCount = wings;
+  }
 
   if (!held) {
     a.y -= BobTable[angel.bobStep];

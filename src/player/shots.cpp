@@ -9,6 +9,7 @@
 #include "actors/state.h"
 #include "display/display.h"
 #include "display/draw_objects.h"
+#include "display/gentle.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ void HitDebris(Actor& a) {
     if (Random() & 1) a.counter2 = 180;
   }
   // It flickers in its last frames.
-  if (!((a.param & 1) && a.param > 54)) {
+  if (Alternating(!((a.param & 1) && a.param > 54), true)) {
     const int angle = 5 * a.vx + a.counter2;
     DrawShape(FeatherShape, a.x, a.y, angle, gdi::Rgb(230, 230, 230));
     DrawShape(QuillShape, a.x, a.y, angle, gdi::Rgb(190, 190, 190));

@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "effects/effects.h"
 #include "stage/plan.h"
+#include "display/gentle.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void BossEntrance(Actor& a) {
   }
 
   e.age += 1;
-  if (e.stillFrames <= 20 || (e.age & 1)) gdi::Polygon(BackBuffer, hexagon, 6);
+  if (Alternating(e.stillFrames <= 20 || (e.age & 1), true)) gdi::Polygon(BackBuffer, hexagon, 6);
   if (r > 10) {
     gdi::SelectObject(BackBuffer, pen);
     for (const auto& slash : slashes) {
@@ -88,7 +89,7 @@ void BossEntrance(Actor& a) {
   gdi::DeleteObject(pen);
   gdi::DeleteObject(brush);
 
-  if (r > 110 && (e.age >= 30 || (e.age & 1))) {
+  if (r > 110 && Alternating(e.age >= 30 || (e.age & 1), true)) {
     for (int k = 0; k < look.ghostCount; ++k) {
       const EntranceGhost& g = look.ghosts[k];
       gdi::BitBlt(BackBuffer, a.x + g.dx, a.y + g.dy, g.width, g.height, SpriteSheet[g.sheet], 0,

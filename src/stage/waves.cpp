@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "effects/effects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void PanelBolt(Actor& a) {
   }
 
   a.counter0 += 1;
-  const int srcX = (a.counter0 & 1) ? 38 : 76;
+  const int srcX = Alternating(a.counter0 & 1, SlowBeat()) ? 38 : 76;
   gdi::BitBlt(BackBuffer, a.x - 19, a.y - 19, 38, 38, SpriteSheet[9], srcX, 0, gdi::SrcPaint);
 
   a.x += a.vx;

@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""Measures how much of one core the running saver uses: the saver at 1024 x 768 under its own
-Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds. A measurement,
-not a test: the figure depends on the machine and on what else it is doing.
+"""Measures how much of one core the running saver uses: the saver at 1024 x 768 (or --screen)
+under its own Xvfb, its user and system time read from /proc/<pid>/stat over a stretch of seconds.
+A measurement, not a test: the figure depends on the machine and on what else it is doing.
 
     cpu.py --saver build/bin/vexillantine [--against OTHER ...] [--seconds 10] [--runs 3] [--hack]
+           [--screen WxH]
 
 With --against, every run starts all the savers at once, each under an Xvfb of its own, and
 measures them over the same seconds, so that what else the machine does weighs on all of them
 alike. A whole cycle of the game's five rounds takes about 205 seconds. build/bin/
 vexillantine-present-floor, measured the same way, is the saver's frame loop with nothing drawn.
-With --hack the programs are builds of vexillantine-hack, drawing on the root window.
+With --hack the programs are builds of vexillantine-hack, drawing on the root window. Each program
+may carry options of its own after its path, in one word: --against "build/bin/vexillantine-hack
+--zoom auto" beside --saver build/bin/vexillantine-hack compares the zoom with actual size.
 """
 
 import argparse
 import os
+import shlex
 import signal
 import statistics
 import sys
@@ -28,21 +32,31 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def start_hack(server, path):
-    hack = e2e.Saver(server, path, "--root")
+def start_hack(server, command):
+    path, *options = shlex.split(command)
+    hack = e2e.Saver(server, path, "--root", *options)
     e2e.wait_for_frames(server)
     e2e.check(hack.running(), "the hack ended on its own")
     return hack
 
 
-def measure(savers, seconds, hz, hack):
+def start_saver(server, command):
+    path, *options = shlex.split(command)
+    saver = e2e.Saver(server, path, "/s", *options)
+    server.wait_for_window(f"^{e2e.WINDOW_TITLE}$")
+    e2e.wait_for_frames(server)
+    e2e.check(saver.running(), "the saver ended on its own")
+    return saver
+
+
+def measure(savers, seconds, hz, hack, size):
     """One run: the figures of all the savers, measured together."""
     servers, started = [], []
     try:
         for path in savers:
-            server = e2e.XServer()
+            server = e2e.XServer(*size)
             servers.append(server)
-            started.append(start_hack(server, path) if hack else e2e.start_saver(server, path))
+            started.append(start_hack(server, path) if hack else start_saver(server, path))
         time.sleep(1.0)  # past the start-up work
         w0 = time.monotonic()
         t0 = [cpu_ticks(s.process.pid) for s in started]
@@ -71,15 +85,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--hack", action="store_true", help="measure builds of the hack instead")
+    parser.add_argument("--screen", default=f"{e2e.WIDTH}x{e2e.HEIGHT}", help="the screens' size")
     args = parser.parse_args()
     hz = os.sysconf("SC_CLK_TCK")
     savers = [args.saver] + args.against
     figures = [[] for _ in savers]
     for _ in range(args.runs):
-        for i, f in enumerate(measure(savers, args.seconds, hz, args.hack)):
+        size = tuple(int(v) for v in args.screen.split("x"))
+        for i, f in enumerate(measure(savers, args.seconds, hz, args.hack, size)):
             figures[i].append(f)
     for path, fs in zip(savers, figures):
-        print(f"CPU use of {path} at 1024 x 768: " + ", ".join(f"{f:.1f} %" for f in fs) +
+        print(f"CPU use of {path} at {args.screen}: " + ", ".join(f"{f:.1f} %" for f in fs) +
               f" of one core (median {statistics.median(fs):.1f} %)")
     return 0
 

@@ -422,6 +422,49 @@ def case_playfield_on_small_screens(server, saver):
             small.close()
 
 
+def one_and_a_half_blocks(shot, field):
+    """Whether every 3 x 3 block of the field shows its first column and row twice."""
+    left, top, right, bottom = field
+    for y in range(top, bottom, 3):
+        row, below = shot.row(y, left, right), shot.row(y + 1, left, right)
+        if row != below:
+            return False
+        if any(row[i:i + 3] != row[i + 3:i + 6] for i in range(0, len(row), 9)):
+            return False
+    return True
+
+
+def case_zoom_auto_on_full_hd(server, saver):
+    # No whole zoom above 1 fits the playfield in 1080 rows: one and a half, the game at
+    # 1280 x 720 and its playfield 600 x 900 in the middle of the screen.
+    big = XServer(1920, 1080)
+    try:
+        s = Saver(big, saver, "/s", "--zoom", "auto")
+        big.wait_for_window(f"^{WINDOW_TITLE}$")
+        wait_for_frames(big)
+        time.sleep(0.5)
+        field = (660, 90, 1260, 990)
+        shot = big.screenshot()
+        check(shot.black_outside(field), f"something was drawn outside the playfield {field}")
+        check(shot.lit_pixels(*field) > 2000, "too little lit in the zoomed playfield")
+        check(one_and_a_half_blocks(shot, field), "the picture is not made of 3 x 3 blocks")
+        check(animates(big), "the zoomed picture does not move")
+        big.xdotool("key", "a")
+        expect_ends(s, "a key press")
+    finally:
+        big.close()
+
+
+def case_gentle_runs(server, saver):
+    s = Saver(server, saver, "/s", "--gentle")
+    server.wait_for_window(f"^{WINDOW_TITLE}$")
+    wait_for_frames(server)
+    check_playfield(server, (312, 84, 712, 684))
+    check(animates(server), "the gentle picture does not move")
+    server.xdotool("key", "space")
+    expect_ends(s, "a key press")
+
+
 def case_key_ends(server, saver):
     for key in ("a", "Escape", "shift", "Alt_L", "alt+x", "F10"):
         s = start_saver(server, saver)

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "game/game.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 #include "png_writer.h"
@@ -26,6 +27,7 @@ struct Options {
   std::string pngDir;
   std::uint32_t pngEvery = 0;
   std::set<std::uint64_t> pngFrames;
+  bool gentle = false;
 };
 
 // The defaults are read from the records themselves, so that the text cannot drift from them.
@@ -34,7 +36,7 @@ std::string Usage() {
   const Script& d = o.script;
   return "usage: vexillantine-render [--screen WxH] [--frames N] [--start-tick T] [--tick-step S]\n"
          "                           [--bpp 32|8] [--trace FILE] [--png DIR] [--png-every K]\n"
-         "                           [--png-frames A,B,C]\n"
+         "                           [--png-frames A,B,C] [--gentle]\n"
          "Runs the game without a window: window creation at the start tick, then one paint, and\n"
          "so one frame, every tick step.\n"
          "  --screen WxH        the screen (default " + std::to_string(d.width) + "x" +
@@ -51,6 +53,8 @@ std::string Usage() {
          "  --png-every K       with --png, every K-th frame (default every frame, unless\n"
          "                      --png-frames is given)\n"
          "  --png-frames A,B,C  with --png, these frames\n"
+         "  --gentle            draw what alternates frame by frame steady or at a slow beat; the\n"
+         "                      records and the trace stay the same (default off)\n"
          "  --help, -h          this text\n";
 }
 
@@ -133,6 +137,8 @@ Options Parse(int argc, char** argv) {
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (arg == "--gentle" && !hasValue) {
+      o.gentle = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(Usage().c_str(), stdout);
       std::exit(0);
@@ -182,6 +188,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   gdi::SetDisplayBitsPerPixel(o.bpp);
+  SetGentle(o.gentle);
   gdi::Window screen = gdi::CreateScreen(o.script.width, o.script.height);
   if (screen == nullptr) {
     // Without a screen the game would run drawing nothing, and the trace would not say so.

@@ -12,6 +12,7 @@
 #include "effects/bullets.h"
 #include "display/draw_objects.h"
 #include "effects/effects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(CoatBoss);
 NAME_BEHAVIOR(CoatBossDying);
@@ -107,7 +108,8 @@ bool BeatWings(Actor& boss) {
 }
 
 void MuzzleFlower(const Bullet& shot) {
-  const int srcX = (Random() & 1) ? 0 : 64;
+  const bool first = Random() & 1;
+  const int srcX = Alternating(first, false) ? 0 : 64;
   gdi::BitBlt(BackBuffer, shot.x - 32, shot.y - 32, 64, 64, SpriteSheet[MuzzleSheet], srcX, 0,
               gdi::SrcPaint);
 }

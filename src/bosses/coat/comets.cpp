@@ -10,6 +10,7 @@
 #include "bosses/coat/parts.h"
 #include "display/display.h"
 #include "display/draw_objects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(ChargeGather);
 NAME_BEHAVIOR(GatherMote);
@@ -187,7 +188,7 @@ void ChargeComet(Bullet& b) {
     return;
   }
   if (f.age < LastAge) f.age = static_cast<std::uint8_t>(f.age + 1);
-  if (f.lightsHands != 0 && (f.age & 1)) HandGlow();
+  if (f.lightsHands != 0 && Alternating(f.age & 1, true)) HandGlow();
   b.x += b.vx;
   b.y += b.vy;
 }

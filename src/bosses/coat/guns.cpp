@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "display/draw_objects.h"
 #include "effects/effects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(CommandBubble);
 NAME_BEHAVIOR(SummonedGun);
@@ -83,7 +84,7 @@ void FillPart(const Actor& gun, int heading, double size, const GunCorner (&corn
 
 void DrawGun(Actor& gun) {
   GunFields f(gun);
-  const bool flicker = f.size < 1.0 && (f.bob & 1);
+  const bool flicker = f.size < 1.0 && Alternating(f.bob & 1, false);
   const gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 1, flicker ? gdi::Rgb(150, 150, 150) : gdi::Rgb(100, 100, 100));
   const gdi::Obj dark = gdi::CreateSolidBrush(flicker ? gdi::Rgb(100, 100, 100) : gdi::Rgb(50, 50, 50));
   const gdi::Obj light = gdi::CreateSolidBrush(flicker ? gdi::Rgb(250, 250, 250) : gdi::Rgb(200, 200, 200));
@@ -280,9 +281,10 @@ void GunTracer(Bullet& b) {
     b.attrs = DrainHazard;
   }
   {
+    const bool pale = Alternating(f.age & 1, SlowBeat());
     const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 10,
-                                                      (f.age & 1) ? gdi::Rgb(150, 250, 250)
-                                                                  : gdi::Rgb(50, 200, 200)));
+                                                      pale ? gdi::Rgb(150, 250, 250)
+                                                           : gdi::Rgb(50, 200, 200)));
     gdi::MoveToEx(BackBuffer, b.x, b.y, nullptr);
     gdi::LineTo(BackBuffer, b.x + b.vx, b.y + b.vy);
   }

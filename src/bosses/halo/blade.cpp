@@ -10,6 +10,7 @@
 #include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(BladeArm);
 NAME_BEHAVIOR(ThrownBlade);
@@ -110,7 +111,7 @@ void RunStates(Actor& arm, const Actor& body) {
     } else {
       f.frames = static_cast<std::uint16_t>(f.frames + 1);
       const int n = f.frames;
-      if (n & 1)
+      if (Alternating(n & 1, true))
         Fan((255 - 10 * n) & 255, {{body.x - 20, body.y - 15},
                                    {arm.x - 10, arm.y - 84 + 4 * n},
                                    {arm.x, arm.y + 84 - 4 * n}});
@@ -205,7 +206,7 @@ void ThrownBlade(Actor& a) {
   } else {
     f.frames = static_cast<std::uint16_t>(f.frames + 1);
     const int n = f.frames;
-    if (n < 20 && (n & 1)) {
+    if (n < 20 && Alternating(n & 1, true)) {
       const int tipX = a.vx >= 0 ? a.x - 10 : a.x + 10;
       Fan((255 - 12 * n) & 255,
           {{f.fanAnchorX, a.y - 40}, {tipX, a.y - 84 + 4 * n}, {a.x, a.y + 84 - 4 * n}});
@@ -219,7 +220,8 @@ void ThrownBlade(Actor& a) {
 
   {
     const ScopedObject pen(BackBuffer,
-                           gdi::CreatePen(gdi::PsSolid, 1, (f.frames & 1) ? Blue : Red));
+                           gdi::CreatePen(gdi::PsSolid, 1,
+                                          Alternating(f.frames & 1, SlowBeat()) ? Blue : Red));
     const int left = PlayfieldLeft();
     const int e = a.vx < 0 ? 32 : 0;
     Line(left - 18, a.y - 52, a.x - e + 25, a.y - 65);
@@ -259,6 +261,6 @@ void BladeArmRegrow(Actor& a) {
     a.y = body->y + BladeAttachY;
   }
   f.frames = static_cast<std::uint16_t>(f.frames + 1);
-  if (f.frames & 1) DrawBlade(a.x, a.y);
+  if (Alternating(f.frames & 1, true)) DrawBlade(a.x, a.y);
   if (f.frames > RegrowFrames) a.behavior = BladeArm;
 }

@@ -10,6 +10,7 @@
 #include "display/draw_objects.h"
 #include "effects/effects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(HaloBoss);
 NAME_BEHAVIOR(HaloBossDying);
@@ -89,7 +90,9 @@ void Drain(const Actor& body, Actor& claw, bool tetherRed) {
   const int n = BossScratchA;
   Actor* player = FindActor(PlayerAngel);
   {
-    const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, n, tetherRed ? Cyan : Red));
+    // Gentle: the beam stays cyan.
+    const gdi::ColorRef colour = Alternating(tetherRed, true) ? Cyan : Red;
+    const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, n, colour));
     if (player != nullptr) {
       Line(body.x, body.y - 60, player->x, player->y);
       Line(body.x + 30, body.y - 45, player->x, player->y);
@@ -112,7 +115,8 @@ void Tethers(Actor& body) {
   HaloBossFields f(body);
   const bool blue = f.redNext == 0;
   f.redNext = blue ? 1 : 0;
-  const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, blue ? Blue : Red));
+  const gdi::ColorRef colour = Alternating(blue, SlowBeat()) ? Blue : Red;
+  const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, colour));
 
   if (const Actor* blade = FindEither(BladeArm, BladeArmRegrow)) {
     Line(body.x - 18, body.y - 12, blade->x + 20, blade->y - 65);

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "effects/effects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(ClawArm);
 NAME_BEHAVIOR(ClawArmDying);
@@ -157,12 +158,8 @@ void ClawArmDying(Actor& a) {
   ClawCountFields f(a);
   const int jx = JitterTable[Random() & 15];
   const int jy = JitterTable[Random() & 15];
-  if (f.frames & 1) {
-    DrawClaw(a.x, a.y, false);
-    SpawnAt(FlareMedium, a.x + 4 * jx, a.y + 4 * jy);
-  } else {
-    DrawClaw(a.x, a.y, true);
-  }
+  DrawClaw(a.x, a.y, !Alternating(f.frames & 1, true));
+  if (f.frames & 1) SpawnAt(FlareMedium, a.x + 4 * jx, a.y + 4 * jy);
   a.x += a.vx;
   a.y += a.vy;
   f.frames = static_cast<std::uint16_t>(f.frames - 1);
@@ -181,6 +178,6 @@ void ClawArmRegrow(Actor& a) {
     a.y = body->y + ClawAttachY;
   }
   f.frames = static_cast<std::uint16_t>(f.frames + 1);
-  if (f.frames & 1) DrawClaw(a.x, a.y, false);
+  if (Alternating(f.frames & 1, true)) DrawClaw(a.x, a.y, false);
   if (f.frames > RegrowFrames) a.behavior = ClawArm;
 }

@@ -8,6 +8,7 @@
 #include "bosses/rifleman/rifleman.h"
 #include "display/display.h"
 #include "display/draw_objects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(RifleBeam);
 NAME_BEHAVIOR(MuzzlePuffCyan);
@@ -76,7 +77,9 @@ void RifleBeam(Actor& a) {
     // The round pen ends make the bar's ends round; the first frame is a blob 30 across.
     const ScopedObject pen(
         BackBuffer, gdi::CreatePen(gdi::PsSolid, f.penWidth,
-                                   gdi::PaletteIndex((f.colourClock & 1) ? StrongBlue : PaleCyan)));
+                                   gdi::PaletteIndex(Alternating(f.colourClock & 1, SlowBeat())
+                                                         ? StrongBlue
+                                                         : PaleCyan)));
     Line(a.x + f.length / 2, a.y, a.x - f.length / 2, a.y);
   }
   f.length = static_cast<std::uint16_t>(f.length + 5);

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "effects/effects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(RiflemenBoss);
 NAME_BEHAVIOR(RiflemenBossDying);
@@ -126,7 +127,8 @@ void RiflemenBossDying(Actor& a) {
   WreckFields f(a);
   const int jx = JitterTable[Random() & 15];
   const int jy = JitterTable[Random() & 15];
-  DrawPose(a, (Random() & 1) ? LevelPose : RaisedPose);
+  const bool level = Random() & 1;
+  DrawPose(a, Alternating(level, true) ? LevelPose : RaisedPose);
   f.countdown = static_cast<std::uint16_t>(f.countdown - 1);
   if (f.countdown & 1) SpawnAt(FlareMedium, a.x + 4 * jx, a.y + 4 * jy);
   if (f.countdown == 5) {

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "effects/bullets.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(LockOnReticle);
 
@@ -113,8 +114,8 @@ void LockOnReticle(Bullet& b) {
     return;
   }
 
-  // The tether blinks: on even frames it is drawn with the null pen.
-  const bool lit = (FrameParity & 1) != 0;
+  // The tether blinks: on even frames it is drawn with the null pen. Gentle: always drawn.
+  const bool lit = Alternating((FrameParity & 1) != 0, true);
   const gdi::Obj pen = lit ? gdi::CreatePen(gdi::PsSolid, 1, gdi::Rgb(255, 255, 255))
                            : gdi::GetStockObject(gdi::NullPen);
   const gdi::Obj previous = gdi::SelectObject(BackBuffer, pen);
@@ -124,7 +125,8 @@ void LockOnReticle(Bullet& b) {
   if (lit) gdi::DeleteObject(pen);
 
   const Actor* player = FindActor(PlayerAngel);
-  const int k = ((b.phase & 6) >> 1) + 1;
+  // The crosshair pulses from 64 px down to 16 in eight frames; gentle holds it at 48.
+  const int k = Gentle ? 3 : ((b.phase & 6) >> 1) + 1;
   int srcX = 32;
   if (player != nullptr && Overlaps(b, *player)) {
     srcX = 48;

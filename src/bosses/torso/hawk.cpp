@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "display/draw_objects.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(SwoopHawk);
 
@@ -50,8 +51,8 @@ constexpr Vertex Figure[5][3] = {
 void DrawHawk(Actor& h) {
   HawkFields hawk(h);
   const ScopedObject pen(BackBuffer, gdi::CreatePen(gdi::PsSolid, 1, gdi::PaletteIndex(131)));
-  const ScopedObject brush(BackBuffer,
-                           gdi::CreateSolidBrush(gdi::PaletteIndex((hawk.age & 1) ? 96 : 47)));
+  const int shade = Alternating(hawk.age & 1, SlowBeat()) ? 96 : 47;
+  const ScopedObject brush(BackBuffer, gdi::CreateSolidBrush(gdi::PaletteIndex(shade)));
   for (const auto& triangle : Figure) {
     gdi::Point points[3];
     for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #include "bosses/torso/parts.h"
 #include "display/display.h"
 #include "effects/effects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(TorsoBoss);
 NAME_BEHAVIOR(TorsoBossDying);
@@ -71,8 +72,12 @@ gdi::Point DrawArm(gdi::Point shoulder, int a, bool mirrored, const ArmPens& pen
 
 // The glows blink on odd frames while an attack is under way; a lock moves them to the chest.
 void DrawHandGlow(const Actor& boss, gdi::Point thumb, int chestX) {
-  if (!(BossFlags & (SweepUnderWay | ReticleOut)) || !(FrameParity & 1)) return;
-  const int srcX = (Random() & 1) ? 0 : 64;
+  if (!(BossFlags & (SweepUnderWay | ReticleOut))) return;
+  // Gentle: lit all through the attack, in one picture; the draw is still made on odd frames.
+  const bool odd = (FrameParity & 1) != 0;
+  if (!odd && !Gentle) return;
+  const bool firstPicture = odd && (Random() & 1);
+  const int srcX = firstPicture && !Gentle ? 0 : 64;
   int left = thumb.x - 32;
   int top = thumb.y - 32;
   if (BossFlags & ReticleLocked) {

@@ -9,6 +9,7 @@
 #include "bosses/trio/trio.h"
 #include "display/display.h"
 #include "effects/effects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(BoundFigureA);
 NAME_BEHAVIOR(BoundFigureBreak);
@@ -59,7 +60,8 @@ bool BreaksNow(const Actor& a) { return a.hp == BreakAtHp; }
 double Rad(int degrees) { return degrees * DegToRad; }
 
 void DrawSweep(const Actor& a, const BoundPairFields& f) {
-  const gdi::ColorRef k = (f.clock & 1) ? gdi::Rgb(50, 200, 200) : gdi::Rgb(150, 255, 255);
+  const gdi::ColorRef k =
+      Alternating(f.clock & 1, SlowBeat()) ? gdi::Rgb(50, 200, 200) : gdi::Rgb(150, 255, 255);
   const gdi::Obj pen = gdi::CreatePen(gdi::PsSolid, 20 - (Random() & 15), k);
   const gdi::Obj brush = gdi::CreateSolidBrush(k);
   const gdi::Obj noPen = gdi::GetStockObject(gdi::NullPen);

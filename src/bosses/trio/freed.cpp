@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "effects/bullets.h"
 #include "effects/effects.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(BoundFigureB);
 NAME_BEHAVIOR(BoundFigureC);
@@ -143,9 +144,11 @@ void SprayStep(Actor& a) {
   SprayFields f(a);
   const int mx = a.x - 20;
   const int my = a.y - 10;
-  // The muzzle flash blinks on odd frames.
-  const bool lit = (f.sprayLeft & 1) != 0;
-  const gdi::Obj pen = lit ? gdi::CreatePen(gdi::PsSolid, (Random() & 7) + 4, gdi::Rgb(255, 0, 0))
+  // The muzzle flash blinks on odd frames; gentle leaves it out, its width still drawn.
+  const bool odd = (f.sprayLeft & 1) != 0;
+  const int width = odd ? (Random() & 7) + 4 : 0;
+  const bool lit = Alternating(odd, false);
+  const gdi::Obj pen = lit ? gdi::CreatePen(gdi::PsSolid, width, gdi::Rgb(255, 0, 0))
                            : gdi::GetStockObject(gdi::NullPen);
   const gdi::Obj previous = gdi::SelectObject(BackBuffer, pen);
   gdi::MoveToEx(BackBuffer, mx, my, nullptr);

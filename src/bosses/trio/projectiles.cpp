@@ -10,6 +10,7 @@
 #include "display/draw_objects.h"
 #include "effects/bullets.h"
 #include "player/angel.h"
+#include "display/gentle.h"
 
 NAME_BEHAVIOR(HomingDart);
 NAME_BEHAVIOR(FlamePillar);
@@ -145,10 +146,11 @@ void FlamePillar(Actor& a) {
   f.framesDrawn = static_cast<std::uint16_t>(f.framesDrawn + 1);
   const int n = f.framesDrawn;
   // The flame stands on (x, y + 20) and rises from it; two pictures alternate.
+  const int picture = Alternating(n & 1, SlowBeat()) ? 114 : 130;
   gdi::StretchBlt(BackBuffer, TruncToInt(a.x - 8 * f.stretchX),
                   TruncToInt(a.y - 38 * f.stretchY) + 20, TruncToInt(16 * f.stretchX),
-                  TruncToInt(38 * f.stretchY), SpriteSheet[PillarSheet], (n & 1) ? 114 : 130, 0, 16,
-                  38, gdi::SrcPaint);
+                  TruncToInt(38 * f.stretchY), SpriteSheet[PillarSheet], picture, 0, 16, 38,
+                  gdi::SrcPaint);
   if (n < 3) {
     f.stretchX *= 1.25;
     f.stretchY *= 1.5;

@@ -76,7 +76,7 @@ bool StopFollows(int wakeRead) {
 class Session {
  public:
   Session(int width, int height, int zoom) {
-    layout_ = pixels::LayoutFor(width, height, hack::EffectiveZoom(zoom, width, height));
+    layout_ = pixels::ChooseLayout(zoom, width, height);
     const std::uint32_t tick = TickCount();
     StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
     screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);
@@ -92,6 +92,7 @@ class Session {
   bool Ok() const { return screen_ != nullptr; }
   const pixels::Layout& Layout() const { return layout_; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
+  const std::uint64_t* Ink(int y) const { return gdi::ScreenInk(screen_, y); }
 
   // Where the window's image holds the screen's own pixels, the game draws straight into it and
   // no frame is copied. The image must outlive the session: a resize makes a new session.
@@ -100,11 +101,14 @@ class Session {
                gdi::UseScreenMemory(screen_, reinterpret_cast<std::uint32_t*>(image.data));
   }
   bool InPlace() const { return inPlace_; }
+  // Scaled or converted frames copy only what changed since the last.
+  pixels::ChangedCopy& Copy() { return copy_; }
 
  private:
   pixels::Layout layout_;
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
+  pixels::ChangedCopy copy_;
 };
 
 int Run(const hack::Options& options, int wakeRead) {
@@ -186,14 +190,16 @@ int Run(const hack::Options& options, int wakeRead) {
     if (whole) {
       if (!session->InPlace()) {
         pixels::ClearImage(image);
-        pixels::CopyScaled(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
-                         image);
+        session->Copy().Forget();
+        session->Copy().Copy(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
+                             image);
       }
       changed = {0, 0, image.width, image.height};
     } else if (session->InPlace()) {
       changed = GamePlayfield();
     } else {
-      changed = pixels::CopyScaled(session->Pixels(), layout, GamePlayfield(), image);
+      changed = session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image,
+                                     [&](int y) { return session->Ink(y); });
     }
     gdi::Rect corner{0, 0, 0, 0};
     if (overlayPixels != nullptr) {
@@ -243,5 +249,6 @@ int main(int argc, char** argv) {
   }
   const hack::Options options =
       hack::ApplyManagerWindow(parsed.options, std::getenv("XSCREENSAVER_WINDOW"));
+  SetGentle(options.gentle);
   return Run(options, wakeRead);
 }

@@ -1,25 +1,13 @@
 #include "platform/hack/options.h"
 
-#include <algorithm>
 #include <charconv>
+
+#include "platform/pixels/pixels.h"
 
 namespace hack {
 namespace {
 
 constexpr unsigned long MaxWindowId = (1ul << 29) - 1;  // X resource ids have 29 bits
-constexpr int MaxZoom = 32;
-constexpr int PlayfieldWidth = 400;
-constexpr int PlayfieldHeight = 600;
-
-std::optional<int> ParseZoom(std::string_view text) {
-  if (text == "auto") return 0;
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxZoom) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 }  // namespace
 
@@ -80,7 +68,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       o.target = Target::WindowId;
       o.windowId = *id;
     } else if (name == "zoom") {
-      const std::optional<int> zoom = ParseZoom(value);
+      const std::optional<int> zoom = pixels::ParseZoom(value);
       if (!zoom) {
         result.error = "bad zoom '" + std::string(value) + "' (1 to 32, or auto)";
         return result;
@@ -88,6 +76,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       o.zoom = *zoom;
     } else if (name == "fps") {
       o.fps = true;
+    } else if (name == "gentle") {
+      o.gentle = true;
     } else if (name == "help" || name == "h") {
       o.help = true;
     } else if (name == "version") {
@@ -109,17 +99,9 @@ Options ApplyManagerWindow(Options options, const char* environmentValue) {
   return options;
 }
 
-int EffectiveZoom(int requested, int width, int height) {
-  if (width < 1 || height < 1) return 1;
-  if (requested == 0) {
-    return std::max(1, std::min(width / PlayfieldWidth, height / PlayfieldHeight));
-  }
-  return std::max(1, std::min({requested, width, height}));
-}
-
 std::string UsageText(std::string_view program) {
   std::string p(program);
-  return "Usage: " + p + " [--root | --window-id ID] [--fps] [--zoom N|auto]\n"
+  return "Usage: " + p + " [--root | --window-id ID] [--fps] [--gentle] [--zoom N|auto]\n"
          "       " + p + " --help | --version\n"
          "\n"
          "Vexillantine for screen-saver managers: a vertical shooting game that plays itself,\n"
@@ -130,6 +112,7 @@ std::string UsageText(std::string_view program) {
          "                    seen: one its client covers with a child window of its own (as\n"
          "                    xlogo does its top-level) shows nothing; xwininfo -tree lists them\n"
          "  --fps             show frames per second and processor load\n"
+         "  --gentle          nothing that flashes: blinks held steady, swaps slowed\n"
          "  --zoom N|auto     show the picture N times larger (auto: the largest that fits)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"

@@ -20,7 +20,8 @@ struct Options {
   Target target = Target::Own;
   unsigned long windowId = 0;
   bool fps = false;
-  int zoom = 1;  // 0: the largest whole factor that fits the window
+  bool gentle = false;  // nothing that flashes: see SetGentle
+  int zoom = 1;  // 0: as large as fits the window (pixels::ChooseLayout)
   bool help = false;
   bool version = false;
 };
@@ -39,11 +40,6 @@ std::optional<unsigned long> ParseWindowId(std::string_view text);
 // The window named by XSCREENSAVER_WINDOW (null or unreadable: none) overrides a plain --root and
 // a missing target, as managers hand their window that way; an explicit --window-id wins.
 Options ApplyManagerWindow(Options options, const char* environmentValue);
-
-// The zoom to use in a width x height window: the requested factor, cut down so that the game
-// keeps at least one pixel each way; for auto (0), the largest factor at which the whole 400 x 600
-// playfield fits, and at least 1.
-int EffectiveZoom(int requested, int width, int height);
 
 std::string UsageText(std::string_view program);
 

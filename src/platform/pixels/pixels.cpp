@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 namespace pixels {
 namespace {
+
+// The largest playfield the game lays out.
+constexpr int PlayfieldWidth = 400;
+constexpr int PlayfieldHeight = 600;
 
 // One channel of 0x00RRGGBB (8 bits at `from`) placed in `mask`, keeping its top bits.
 std::uint32_t Place(std::uint32_t rgb, int from, std::uint32_t mask) {
@@ -61,6 +66,47 @@ Layout LayoutFor(int windowWidth, int windowHeight, int zoom) {
   return l;
 }
 
+Layout OneAndAHalfLayout(int windowWidth, int windowHeight) {
+  Layout l;
+  l.oneAndAHalf = true;
+  // Even, so that every block is whole.
+  l.gameWidth = std::max(2, windowWidth * 2 / 3 / 2 * 2);
+  l.gameHeight = std::max(2, windowHeight * 2 / 3 / 2 * 2);
+  l.left = (windowWidth - l.gameWidth * 3 / 2) / 2;
+  l.top = (windowHeight - l.gameHeight * 3 / 2) / 2;
+  return l;
+}
+
+bool OneAndAHalfFits(int windowWidth, int windowHeight) {
+  return 2 * windowWidth >= 3 * PlayfieldWidth && 2 * windowHeight >= 3 * PlayfieldHeight;
+}
+
+std::optional<int> ParseZoom(std::string_view text) {
+  constexpr int MaxZoom = 32;
+  if (text == "auto") return 0;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxZoom) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int WholeZoom(int requested, int width, int height) {
+  if (width < 1 || height < 1) return 1;
+  if (requested == 0) {
+    return std::max(1, std::min(width / PlayfieldWidth, height / PlayfieldHeight));
+  }
+  return std::max(1, std::min({requested, width, height}));
+}
+
+Layout ChooseLayout(int requested, int width, int height) {
+  const int whole = WholeZoom(requested, width, height);
+  if (requested == 0 && whole == 1 && OneAndAHalfFits(width, height))
+    return OneAndAHalfLayout(width, height);
+  return LayoutFor(width, height, whole);
+}
+
 bool Supported(const PixelFormat& f) {
   if (f.bytesPerPixel != 2 && f.bytesPerPixel != 4) return false;
   const std::uint64_t limit = f.bytesPerPixel == 2 ? 0xFFFFu : 0xFFFFFFFFu;
@@ -71,14 +117,70 @@ bool Supported(const PixelFormat& f) {
 }
 
 bool SharesPixels(const Layout& l, const Image& image) {
-  return image.data != nullptr && l.zoom == 1 && l.left == 0 && l.top == 0 &&
+  return image.data != nullptr && l.zoom == 1 && !l.oneAndAHalf && l.left == 0 && l.top == 0 &&
          l.gameWidth == image.width && l.gameHeight == image.height && Native(image.format) &&
          image.stride == image.width * 4 &&
          reinterpret_cast<std::uintptr_t>(image.data) % alignof(std::uint32_t) == 0;
 }
 
+namespace {
+
+// Window column or row of game column or row g at one and a half: blocks of two give three.
+int Half(int g) { return g / 2 * 3 + (g & 1) * 2; }
+
+gdi::Rect CopyOneAndAHalf(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                          const Image& image) {
+  gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
+  if (Empty(src)) return {0, 0, 0, 0};
+  // Whole blocks only: the rectangle out to even edges.
+  src = {src.left & ~1, src.top & ~1, (src.right + 1) & ~1, (src.bottom + 1) & ~1};
+  src.right = std::min(src.right, layout.gameWidth);
+  src.bottom = std::min(src.bottom, layout.gameHeight);
+  const gdi::Rect out = Intersect({layout.left + Half(src.left), layout.top + Half(src.top),
+                                   layout.left + Half(src.right), layout.top + Half(src.bottom)},
+                                  {0, 0, image.width, image.height});
+  if (Empty(out)) return {0, 0, 0, 0};
+  const PixelFormat& f = image.format;
+  const bool native = Native(f);
+  const int bpp = f.bytesPerPixel;
+  const int x0 = out.left - layout.left, x1 = out.right - layout.left;
+  for (int y = out.top; y < out.bottom; ++y) {
+    std::uint8_t* row = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
+    const int wy = y - layout.top;
+    // The first of a block's three rows is shown twice: the second row of the three is a copy.
+    if (wy % 3 == 1 && y > out.top) {
+      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * bpp,
+                  row - image.stride + static_cast<std::ptrdiff_t>(out.left) * bpp,
+                  static_cast<std::size_t>(out.right - out.left) * bpp);
+      continue;
+    }
+    const int gy = wy / 3 * 2 + (wy % 3 == 2 ? 1 : 0);
+    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * layout.gameWidth;
+    if (native && x0 % 3 == 0 && x1 % 3 == 0) {
+      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
+      for (int g = x0 / 3 * 2; g < x1 / 3 * 2; g += 2) {
+        const std::uint32_t a = line[g];
+        d[0] = a;
+        d[1] = a;
+        d[2] = line[g + 1];
+        d += 3;
+      }
+      continue;
+    }
+    for (int wx = x0; wx < x1; ++wx) {
+      const std::uint32_t rgb = line[wx / 3 * 2 + (wx % 3 == 2 ? 1 : 0)];
+      Store(row + static_cast<std::ptrdiff_t>(layout.left + wx) * bpp,
+            native ? rgb : Convert(rgb, f), bpp);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image) {
+  if (layout.oneAndAHalf) return CopyOneAndAHalf(game, layout, area, image);
   const int z = layout.zoom;
   const gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
   if (Empty(src)) return {0, 0, 0, 0};
@@ -105,6 +207,17 @@ gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect 
                   static_cast<std::size_t>(out.right - out.left) * 4);
       continue;
     }
+    if (native && (out.left - layout.left) % z == 0 && (out.right - layout.left) % z == 0) {
+      // Whole blocks: each game pixel stored z times, no division.
+      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
+      const int g1 = (out.right - layout.left) / z;
+      for (int g = (out.left - layout.left) / z; g < g1; ++g) {
+        const std::uint32_t v = line[g];
+        for (int k = 0; k < z; ++k) d[k] = v;
+        d += z;
+      }
+      continue;
+    }
     for (int x = out.left; x < out.right; ++x) {
       const std::uint32_t rgb = line[(x - layout.left) / z];
       Store(row + static_cast<std::ptrdiff_t>(x) * bpp, native ? rgb : Convert(rgb, f), bpp);
@@ -117,6 +230,124 @@ gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, i
                     const Image& image) {
   const Layout at{1, width, height, x, y};
   return CopyScaled(pixels, at, {0, 0, width, height}, image);
+}
+
+namespace {
+
+bool SameLayout(const Layout& a, const Layout& b) {
+  return a.zoom == b.zoom && a.oneAndAHalf == b.oneAndAHalf && a.gameWidth == b.gameWidth &&
+         a.gameHeight == b.gameHeight && a.left == b.left && a.top == b.top;
+}
+
+gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+
+// Whether n game pixels differ from the last copy of them; they are the last copy from then on.
+bool Update(const std::uint32_t* now, std::uint32_t* last, int n) {
+  std::uint32_t differ = 0;
+  for (int i = 0; i < n; ++i) differ |= now[i] ^ last[i];
+  if (differ == 0) return false;
+  std::memcpy(last, now, static_cast<std::size_t>(n) * 4);
+  return true;
+}
+
+}  // namespace
+
+gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                            const Image& image, const InkRows& ink) {
+  area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
+  if (Empty(area)) return {0, 0, 0, 0};
+  if (layout.oneAndAHalf) {  // whole blocks
+    area = {area.left & ~1, area.top & ~1, std::min((area.right + 1) & ~1, layout.gameWidth),
+            std::min((area.bottom + 1) & ~1, layout.gameHeight)};
+  }
+  const int h = area.bottom - area.top;
+  const int words = (layout.gameWidth + 1023) / 1024;
+  // The ink words of game row y now, into `to`: all set where there is no record.
+  const auto inkNow = [&](int y, std::uint64_t* to) {
+    const std::uint64_t* now = ink ? ink(y) : nullptr;
+    for (int k = 0; k < words; ++k) to[k] = now ? now[k] : ~std::uint64_t{0};
+  };
+  const auto keptInk = [&](int y) {
+    return lastInk_.data() + static_cast<std::size_t>(y - area.top) * words;
+  };
+  // Zoomed by 2 or more, a game pixel is four or more in the image: worth comparing it with the
+  // last copy before writing them.
+  const bool compare = layout.zoom >= 2;
+  const int w = area.right - area.left;
+  const auto lastRow = [&](int y) {
+    return last_.data() + static_cast<std::ptrdiff_t>(y - area.top) * w - area.left;
+  };
+  const auto gameRow = [&](int y) {
+    return game + static_cast<std::ptrdiff_t>(y) * layout.gameWidth;
+  };
+  const bool same = !lastInk_.empty() && area.left == area_.left && area.top == area_.top &&
+                    area.right == area_.right && area.bottom == area_.bottom &&
+                    SameLayout(layout, layout_) && image.data == image_ && words == inkWords_;
+  if (!same) {
+    lastInk_.resize(static_cast<std::size_t>(words) * h);
+    inkWords_ = words;
+    last_.clear();
+    if (compare) last_.resize(static_cast<std::size_t>(w) * h);
+    for (int y = area.top; y < area.bottom; ++y) {
+      inkNow(y, keptInk(y));
+      if (compare) std::memcpy(lastRow(y) + area.left, gameRow(y) + area.left,
+                               static_cast<std::size_t>(w) * 4);
+    }
+    area_ = area;
+    layout_ = layout;
+    image_ = image.data;
+    return CopyScaled(game, layout, area, image);
+  }
+  // Only stretches that hold ink now or did at the last copy can have changed: the rest were
+  // black then and are black now.
+  constexpr int Shift = 4;  // stretches of 16 columns, as the ink record counts them
+  const int band = layout.oneAndAHalf ? 2 : 1;  // rows that scale together
+  const int firstStretch = area.left >> Shift, endStretch = ((area.right - 1) >> Shift) + 1;
+  std::vector<std::uint64_t>& may = scratch_;
+  may.assign(static_cast<std::size_t>(words), 0);
+  std::vector<std::uint64_t> now(static_cast<std::size_t>(words));
+  gdi::Rect changed{0, 0, 0, 0};
+  for (int y = area.top; y < area.bottom; y += band) {
+    const int rows = std::min(band, area.bottom - y);
+    std::fill(may.begin(), may.end(), 0);
+    for (int r = 0; r < rows; ++r) {
+      inkNow(y + r, now.data());
+      std::uint64_t* kept = keptInk(y + r);
+      for (int k = 0; k < words; ++k) {
+        may[k] |= kept[k] | now[k];
+        kept[k] = now[k];
+      }
+    }
+    // Runs of such stretches, each copied at once; compared first, unchanged ones are not.
+    const auto changes = [&](int k) {
+      if ((may[k >> 6] >> (k & 63) & 1) == 0) return false;
+      if (!compare) return true;
+      const int x0 = std::max(area.left, k << Shift), x1 = std::min(area.right, (k + 1) << Shift);
+      bool differs = false;
+      for (int r = 0; r < rows; ++r)
+        differs |= Update(gameRow(y + r) + x0, lastRow(y + r) + x0, x1 - x0);
+      return differs;
+    };
+    for (int s = firstStretch; s < endStretch;) {
+      if (!changes(s)) {
+        ++s;
+        continue;
+      }
+      int e = s + 1;
+      while (e < endStretch && changes(e)) ++e;
+      const gdi::Rect run = {std::max(area.left, s << Shift), y,
+                             std::min(area.right, e << Shift), y + rows};
+      changed = Union(changed, CopyScaled(game, layout, run, image));
+      s = e;
+    }
+  }
+  return changed;
 }
 
 void ClearImage(const Image& image) {

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "gdi/gdi.h"
 
@@ -17,9 +21,26 @@ struct Layout {
   int gameHeight = 0;
   int left = 0;  // where the game screen's top-left pixel lands in the window
   int top = 0;
+  // One and a half instead (zoom 1): each 2 x 2 block of game pixels becomes 3 x 3 window pixels,
+  // its even column and row shown twice. For screens where 2 does not fit the playfield (1080p).
+  bool oneAndAHalf = false;
 };
 
 Layout LayoutFor(int windowWidth, int windowHeight, int zoom);
+Layout OneAndAHalfLayout(int windowWidth, int windowHeight);
+
+// Whether the playfield (at most 400 x 600) fits a window at one and a half.
+bool OneAndAHalfFits(int windowWidth, int windowHeight);
+
+// A zoom as a command line gives it: 1 to 32, or "auto" (0).
+std::optional<int> ParseZoom(std::string_view text);
+// The whole zoom to use in a window: the requested factor, cut down so that the game keeps at
+// least one pixel each way; for auto (0), the largest factor at which the whole playfield fits,
+// and at least 1.
+int WholeZoom(int requested, int windowWidth, int windowHeight);
+// The layout for a requested zoom: as WholeZoom, but auto takes one and a half where no whole
+// zoom above 1 fits the playfield and that does (1080p).
+Layout ChooseLayout(int requested, int windowWidth, int windowHeight);
 
 // A true-colour pixel layout: 2 or 4 bytes a pixel in the machine's byte order, a mask per channel.
 struct PixelFormat {
@@ -49,6 +70,32 @@ bool SharesPixels(const Layout& layout, const Image& image);
 // as a zoom x zoom block, and returns the rectangle of the image it covered (clipped to both).
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image);
+
+// Which 16-column stretches of game row y may hold anything but black, as gdi::ScreenInk gives
+// them: bit k of word k / 64 for columns [16k, 16k + 16); null: any of them may.
+using InkRows = std::function<const std::uint64_t*(int y)>;
+
+// As CopyScaled, but only the 16-column stretches of each row of the area that may hold ink now
+// or did at the last copy this made: the rest were black then and are black now. Returns the
+// rectangle of the image it wrote (empty when nothing). Zoomed by 2 or more, such a stretch is
+// also compared with the last copy and left alone when it is the same. Without an ink record
+// every stretch may have changed. A new layout, area or image, or Forget, makes the next copy
+// whole.
+class ChangedCopy {
+ public:
+  gdi::Rect Copy(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                 const Image& image, const InkRows& ink = nullptr);
+  void Forget() { lastInk_.clear(); }
+
+ private:
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::uint32_t> last_;  // zoomed by 2 or more: the area as last copied
+  std::vector<std::uint64_t> lastInk_;  // the ink words of the area's rows at the last copy
+  int inkWords_ = 0;
+  gdi::Rect area_{0, 0, 0, 0};
+  Layout layout_;
+  const std::uint8_t* image_ = nullptr;
+};
 
 // Copies width x height pixels (0x00RRGGBB, tightly packed) unscaled to (x, y) of the image, and
 // returns the rectangle covered.

@@ -115,6 +115,10 @@ void SaverHost::PresentWhole() { Present(nullptr); }
 
 void SaverHost::Present(const SDL_Rect* area) {
   if (window_ == nullptr || screen_ == nullptr) return;
+  if (zoomed_) {
+    PresentZoomed(area == nullptr);
+    return;
+  }
   // A resize frees the window's surface at the next SDL_GetWindowSurface: take the pixels back
   // while the old one still exists.
   int w = 0, h = 0;
@@ -176,8 +180,46 @@ void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
   const gdi::Rect r = GamePlayfield();
   const int w = r.right - r.left, h = r.bottom - r.top;
   const SDL_Rect field = {r.left, r.top, w, h};
-  PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, &field,
+  PresentPixelsAt(window_, gdi::ScreenPixels(screen_), gdi::ScreenWidth(screen_),
+                  gdi::ScreenHeight(screen_), &field,
                   windowWidth / 2 - w / 2 - r.left, windowHeight / 2 - h / 2 - r.top);
+}
+
+void SaverHost::PresentZoomed(bool whole) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  pixels::Image image;
+  if (surface != nullptr && !SDL_MUSTLOCK(surface)) {
+    image = {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+             {surface->format->BytesPerPixel, surface->format->Rmask, surface->format->Gmask,
+              surface->format->Bmask}};
+  }
+  if (image.data == nullptr || !pixels::Supported(image.format)) {
+    // No surface SDL can give us to scale into (colour-mapped and 30-bit screens): the game at
+    // its own size in the middle of the screen.
+    PresentCentred(w, h, whole || w != shownWidth_ || h != shownHeight_);
+    return;
+  }
+  // Centred on the window as it is now, which a resize may have changed.
+  pixels::Layout at = layout_;
+  const int scaledW = at.oneAndAHalf ? at.gameWidth * 3 / 2 : at.gameWidth * at.zoom;
+  const int scaledH = at.oneAndAHalf ? at.gameHeight * 3 / 2 : at.gameHeight * at.zoom;
+  at.left = (surface->w - scaledW) / 2;
+  at.top = (surface->h - scaledH) / 2;
+  if (whole || surface->w != shownWidth_ || surface->h != shownHeight_) {
+    shownWidth_ = surface->w;
+    shownHeight_ = surface->h;
+    pixels::ClearImage(image);
+    zoomedCopy_.Forget();
+    zoomedCopy_.Copy(gdi::ScreenPixels(screen_), at, {0, 0, at.gameWidth, at.gameHeight}, image);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const gdi::Rect r = zoomedCopy_.Copy(gdi::ScreenPixels(screen_), at, GamePlayfield(), image,
+                                       [&](int y) { return gdi::ScreenInk(screen_, y); });
+  const SDL_Rect changed = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
@@ -228,15 +270,19 @@ bool SaverHost::RegisterWindowClass() {
   height_ = bounds.h;
   shownWidth_ = width_;
   shownHeight_ = height_;
+  layout_ = pixels::ChooseLayout(zoom_, width_, height_);
+  zoomed_ = layout_.zoom != 1 || layout_.oneAndAHalf;
   if (!MakeScreen()) return false;
-  StartProgram(width_, height_, TickCount());
+  StartProgram(zoomed_ ? layout_.gameWidth : width_, zoomed_ ? layout_.gameHeight : height_,
+               TickCount());
   return true;
 }
 
 bool SaverHost::MakeScreen() {
   // Made before the window, so that a screen the drawing layer refuses ends the saver with a
   // word instead of a window that never shows anything.
-  screen_ = gdi::CreateScreen(width_, height_);
+  screen_ = zoomed_ ? gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight)
+                    : gdi::CreateScreen(width_, height_);
   if (screen_ != nullptr) return true;
   std::fprintf(stderr, "vexillantine: a %dx%d screen is more than the drawing layer makes\n",
                width_, height_);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "gdi/gdi.h"
+#include "platform/pixels/pixels.h"
 #include "platform/sdl/events.h"
 #include "platform/instance/instance.h"
 #include "platform/sdl/x11_shared.h"
@@ -49,6 +50,10 @@ class SaverHost final : public shell::Host {
   // True when the screen was too large to draw on: the saver refused to start.
   bool RefusedScreen() const { return refused_; }
 
+  // Before the window class is registered: the zoom to show the game at (1 as designed, 0 for as
+  // large as fits; pixels::ChooseLayout).
+  void SetZoom(int zoom) { zoom_ = zoom; }
+
  private:
   bool InitVideo();
   bool MakeScreen();
@@ -59,6 +64,7 @@ class SaverHost final : public shell::Host {
   void Present(const SDL_Rect* area);
   bool PresentShared(const SDL_Rect* area);
   void PresentCentred(int windowWidth, int windowHeight, bool whole);
+  void PresentZoomed(bool whole);
   void StopDrawingInPlace(bool keepContents);
   bool AwaitEvents(std::uint32_t wait);
   void DrawNextFrameAhead();
@@ -90,6 +96,12 @@ class SaverHost final : public shell::Host {
   bool aheadSent_ = false;                    // the last frame waiting is with the server already
   std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
+  // Zoomed, the game's screen is the window's size divided by the zoom, shown scaled through the
+  // window surface; nothing is drawn in place or ahead.
+  int zoom_ = 1;
+  bool zoomed_ = false;
+  pixels::Layout layout_;
+  pixels::ChangedCopy zoomedCopy_;
   bool quit_ = false;
   int exitCode_ = 0;
 };

@@ -302,6 +302,23 @@ def case_root_zoom_auto(server, hack, shots):
         big.close()
 
 
+def case_root_zoom_auto_on_full_hd(server, hack, shots):
+    # 1920 x 1080: no whole zoom above 1 fits 600 rows twice, so one and a half: the game at
+    # 1280 x 720, each 2 x 2 block of it 3 x 3 on the screen, its first column and row twice.
+    big = XServer(1920, 1080)
+    try:
+        h = Hack(big, hack, "--root", "--zoom", "auto", "--gentle")
+        field = (660, 90, 1260, 990)
+        expect_game(big, (0, 0, 1920, 1080), field, h, "root-1920x1080-zoom-auto", shots)
+        shot = big.screenshot()
+        blocks = all(shot.pixel(x, y) == shot.pixel(x + 1, y) == shot.pixel(x, y + 1)
+                     for y in range(field[1], field[3], 3) for x in range(field[0], field[2], 3))
+        check(blocks, "the picture is not made of 3 x 3 blocks")
+        expect_stop(h)
+    finally:
+        big.close()
+
+
 def case_own_window(server, hack, shots):
     # Nothing named: a 400 x 600 window of its own (no window manager here, so at the origin).
     h = Hack(server, hack)

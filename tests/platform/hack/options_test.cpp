@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/hack/options.h"
+#include "platform/pixels/pixels.h"
 
 namespace {
 
@@ -52,7 +53,11 @@ TEST(HackOptions, UnderstandsWhatManagersWrite) {
     EXPECT_EQ(r.options.zoom, c.zoom);
     EXPECT_FALSE(r.options.help);
     EXPECT_FALSE(r.options.version);
+    EXPECT_FALSE(r.options.gentle);
   }
+  EXPECT_TRUE(Parse({"--root", "--gentle"}).options.gentle);
+  EXPECT_TRUE(Parse({"-gentle", "--zoom", "auto"}).options.gentle);
+  EXPECT_NE(Parse({"--gentle=1"}).error, "");
 }
 
 TEST(HackOptions, HelpAndVersion) {
@@ -122,25 +127,31 @@ TEST(HackOptions, ManagerWindowFromTheEnvironment) {
   }
 }
 
-TEST(HackOptions, EffectiveZoom) {
+TEST(HackOptions, ZoomChoice) {
   struct Case {
     int requested, width, height, zoom;
+    bool oneAndAHalf;
   };
+  // Auto takes one and a half where no whole zoom above 1 fits the playfield (1080p) but it does.
   const Case cases[] = {
-      {1, 1920, 1080, 1},  {3, 1920, 1080, 3},  {0, 1920, 1080, 1},  {0, 3840, 2160, 3},
-      {0, 800, 1200, 2},   {0, 799, 1200, 1},   {0, 160, 120, 1},    {0, 7680, 4320, 7},
-      {4, 3, 100, 3},      {4, 100, 2, 2},      {32, 1, 1, 1},       {0, 0, 0, 1},
+      {1, 1920, 1080, 1, false}, {3, 1920, 1080, 3, false}, {0, 1920, 1080, 1, true},
+      {0, 3840, 2160, 3, false}, {0, 800, 1200, 2, false},  {0, 799, 1200, 1, true},
+      {0, 599, 1200, 1, false},  {0, 1366, 768, 1, false},  {0, 160, 120, 1, false},
+      {0, 7680, 4320, 7, false}, {4, 3, 100, 3, false},     {4, 100, 2, 2, false},
+      {32, 1, 1, 1, false},      {0, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.requested << " at " << c.width << "x" << c.height);
-    EXPECT_EQ(hack::EffectiveZoom(c.requested, c.width, c.height), c.zoom);
+    const pixels::Layout l = pixels::ChooseLayout(c.requested, c.width, c.height);
+    EXPECT_EQ(l.zoom, c.zoom);
+    EXPECT_EQ(l.oneAndAHalf, c.oneAndAHalf);
   }
 }
 
 TEST(HackOptions, UsageNamesEveryOption) {
   const std::string text = hack::UsageText("vexillantine-hack");
-  for (const char* option : {"--root", "--window-id", "--fps", "--zoom", "--help", "--version",
-                             "XSCREENSAVER_WINDOW"}) {
+  for (const char* option : {"--root", "--window-id", "--fps", "--gentle", "--zoom", "--help",
+                             "--version", "XSCREENSAVER_WINDOW"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
 }

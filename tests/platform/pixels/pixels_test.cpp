@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,117 @@ TEST(HackPixels, ZoomDrawsEachPixelAsABlock) {
   }
   // The row padding is never written.
   EXPECT_EQ(c.bytes[7 * 4], 0xAB);
+}
+
+// Game column or row of window column or row w (from the layout's corner) at one and a half.
+int FromHalf(int w) { return w / 3 * 2 + (w % 3 == 2 ? 1 : 0); }
+
+TEST(HackPixels, OneAndAHalfShowsEachBlockOfTwoAsThree) {
+  // 1920 x 1080 gives an even 1280 x 720 game, centred exactly.
+  const Layout big = pixels::OneAndAHalfLayout(1920, 1080);
+  EXPECT_EQ(big.gameWidth, 1280);
+  EXPECT_EQ(big.gameHeight, 720);
+  EXPECT_EQ(big.left, 0);
+  EXPECT_EQ(big.top, 0);
+  EXPECT_TRUE(pixels::OneAndAHalfFits(1920, 1080));
+  EXPECT_FALSE(pixels::OneAndAHalfFits(1366, 768));
+  EXPECT_FALSE(pixels::SharesPixels(big, Image{nullptr, 1280, 720, 1280 * 4, PixelFormat{}}));
+
+  // An 11 x 8 window: a 6 x 4 game (even), 9 x 6 on the window, one column and one row over.
+  const Layout l = pixels::OneAndAHalfLayout(11, 8);
+  ASSERT_EQ(l.gameWidth, 6);
+  ASSERT_EQ(l.gameHeight, 4);
+  EXPECT_EQ(l.left, 1);
+  EXPECT_EQ(l.top, 1);
+  std::vector<std::uint32_t> game(6 * 4);
+  for (std::size_t i = 0; i < game.size(); ++i)
+    game[i] = static_cast<std::uint32_t>(0x010101 * (i + 1));
+  for (const PixelFormat& format : {PixelFormat{}, PixelFormat{2, 0xF800, 0x07E0, 0x001F}}) {
+    SCOPED_TRACE(format.bytesPerPixel);
+    Canvas c(11, 8, format);
+    // An odd area is widened to whole blocks.
+    const gdi::Rect r = pixels::CopyScaled(game.data(), l, {1, 1, 5, 3}, c.image);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 1);
+    EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(r.bottom, 7);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 11; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+        const bool inside = x >= 1 && x < 10 && y >= 1 && y < 7;
+        const std::uint32_t rgb = inside ? game[FromHalf(y - 1) * 6 + FromHalf(x - 1)] : 0;
+        const std::uint32_t rgb565 =
+            ((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x1F);
+        const std::uint32_t want = format.bytesPerPixel == 4 ? rgb : rgb565;
+        EXPECT_EQ(c.At(x, y), inside ? want : (format.bytesPerPixel == 4 ? 0xABABABABu : 0xABABu));
+      }
+    }
+  }
+}
+
+// Whatever the frames, the image after each changed copy is the image a whole copy gives, while
+// stretches black in both frames are left alone.
+TEST(HackPixels, ChangedCopyWritesWhatAWholeCopyWould) {
+  struct Case {
+    const char* name;
+    Layout layout;
+    bool inked;
+  };
+  const Case cases[] = {
+      {"actual size, 16-bit", pixels::LayoutFor(100, 40, 1), true},
+      {"twice", pixels::LayoutFor(200, 80, 2), true},
+      {"one and a half", pixels::OneAndAHalfLayout(150, 60), true},
+      {"one and a half, no ink record", pixels::OneAndAHalfLayout(150, 60), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Layout& l = c.layout;
+    const int w = l.gameWidth, h = l.gameHeight;
+    const PixelFormat format =
+        l.zoom == 1 && !l.oneAndAHalf ? PixelFormat{2, 0xF800, 0x07E0, 0x001F} : PixelFormat{};
+    const int ww = l.oneAndAHalf ? w * 3 / 2 : w * l.zoom;
+    const int wh = l.oneAndAHalf ? h * 3 / 2 : h * l.zoom;
+    Canvas changed(ww, wh, format), whole(ww, wh, format);
+    pixels::ClearImage(changed.image);
+    pixels::ClearImage(whole.image);
+    std::vector<std::uint32_t> game(static_cast<std::size_t>(w) * h, 0);
+    const int words = (w + 1023) / 1024;
+    std::vector<std::uint64_t> ink(static_cast<std::size_t>(words) * h, 0);
+    const pixels::InkRows inkRows = [&](int y) { return ink.data() + y * words; };
+    pixels::ChangedCopy copy;
+    const gdi::Rect area{3, 5, w - 7, h - 2};  // odd edges, not on stretches
+    std::uint32_t seed = 7;
+    for (int frame = 0; frame < 6; ++frame) {
+      SCOPED_TRACE(frame);
+      // A few boxes of colour on black, elsewhere each frame; the ink record says where.
+      std::fill(game.begin(), game.end(), 0);
+      std::fill(ink.begin(), ink.end(), 0);
+      for (int box = 0; box < 3; ++box) {
+        seed = seed * 1103515245u + 12345u;
+        const int bx = static_cast<int>(seed >> 8) % w, by = static_cast<int>(seed >> 20) % h;
+        for (int y = by; y < std::min(h, by + 5); ++y) {
+          for (int x = bx; x < std::min(w, bx + 9); ++x) {
+            game[y * w + x] = 0x102030u * static_cast<std::uint32_t>(frame + box + 1) & 0xFFFFFF;
+            ink[y * words + (x >> 10)] |= std::uint64_t{1} << ((x >> 4) & 63);
+          }
+        }
+      }
+      const pixels::InkRows none = nullptr;
+      const gdi::Rect r = copy.Copy(game.data(), l, area, changed.image, c.inked ? inkRows : none);
+      pixels::CopyScaled(game.data(), l, area, whole.image);
+      EXPECT_EQ(changed.bytes, whole.bytes);
+      EXPECT_LE(r.right, ww);
+      EXPECT_LE(r.bottom, wh);
+    }
+    // Nothing drawn twice running: nothing to write.
+    if (c.inked) {
+      std::fill(game.begin(), game.end(), 0);
+      std::fill(ink.begin(), ink.end(), 0);
+      copy.Copy(game.data(), l, area, changed.image, inkRows);
+      const gdi::Rect none = copy.Copy(game.data(), l, area, changed.image, inkRows);
+      EXPECT_EQ(none.right - none.left, 0);
+    }
+  }
 }
 
 TEST(HackPixels, OnlyTheAreaIsCopiedAndItIsClipped) {
