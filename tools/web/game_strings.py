@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The strings the game can draw: every string literal in its sources, as the Shift-JIS bytes the
 game hands to TextOut, and the characters the web page's subset fonts must therefore hold.
 
@@ -94,24 +94,31 @@ def game_literals(root):
     return out
 
 
+def wide_literals(root):
+    return sorted({s for s in game_literals(root) if any(b > 0x7F for b in s)})
+
+
+def main_chars(root, path):
+    """Writes every character to keep: printable ASCII, then each game string's characters."""
+    chars = {chr(c) for c in range(0x20, 0x7F)}
+    for s in wide_literals(root):
+        try:
+            chars |= set(s.decode("cp932"))
+        except UnicodeDecodeError as e:
+            sys.exit(f"game_strings.py: a game string is not Shift-JIS: {s.hex()} ({e})")
+    path.write_text("".join(sorted(chars)), encoding="utf-8")
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--root", required=True, type=pathlib.Path, help="the tree's src folder")
     p.add_argument("--hex", type=pathlib.Path)
     p.add_argument("--chars", type=pathlib.Path)
     a = p.parse_args()
-    found = game_literals(a.root)
-    wide = sorted({s for s in found if any(b > 0x7F for b in s)})
     if a.hex:
-        a.hex.write_text("".join(s.hex() + "\n" for s in wide))
+        a.hex.write_text("".join(s.hex() + "\n" for s in wide_literals(a.root)))
     if a.chars:
-        chars = {chr(c) for c in range(0x20, 0x7F)}
-        for s in wide:
-            try:
-                chars |= set(s.decode("cp932"))
-            except UnicodeDecodeError as e:
-                sys.exit(f"game_strings.py: a game string is not Shift-JIS: {s.hex()} ({e})")
-        a.chars.write_text("".join(sorted(chars)), encoding="utf-8")
+        main_chars(a.root, a.chars)
 
 
 if __name__ == "__main__":
