@@ -60,11 +60,14 @@ target_link_options(vexillantine-web PRIVATE ${VEX_WEB_LINK} -sENVIRONMENT=web -
   "-sEXPORTED_FUNCTIONS=[_vex_start,_vex_paint,_vex_stop,_vex_pixels,_vex_shown]")
 set_property(TARGET vexillantine-web APPEND PROPERTY LINK_DEPENDS
              ${VEX_WEB_FONTS}/ipag.ttf ${VEX_WEB_FONTS}/ipam.ttf)
+set(VEX_WEB_PAGE_FILES "")
 foreach(file index.html page.js)
-  add_custom_command(TARGET vexillantine-web POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/platform/web/${file}
-            ${VEX_WEB_PAGE}/${file})
+  add_custom_command(OUTPUT ${VEX_WEB_PAGE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/${file} ${VEX_WEB_PAGE}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/${file})
+  list(APPEND VEX_WEB_PAGE_FILES ${VEX_WEB_PAGE}/${file})
 endforeach()
+add_custom_target(vexwebpage ALL DEPENDS ${VEX_WEB_PAGE_FILES})
 
 # The digests under node, to compare with the native program of the same name.
 add_executable(vexillantine-digests src/platform/web/atan2.cpp tools/render/digests.cpp tools/render/digest.cpp

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, served by python3's http.server on 127.0.0.1: its canvas
+after N frames equals the native renderer's picture of frame N pixel for pixel, the live loop
+keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
+again, and nothing reaches the console.
+
+usage: browser_test.py PAGE_DIR RENDERER [--bench FILE]   (--bench: write the page's figures)
+"""
+import argparse
+import base64
+import io
+import json
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import cdp  # noqa: E402
+
+# (screen, start tick, tick step, frame): text on screen in each (score panel, banners).
+EXACT = [("640x480", 5000, 23, 300), ("1024x768", 1000, 17, 120), ("399x457", 777, 19, 700)]
+
+failures = []
+passes = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    (passes if ok else failures).append(what)
+
+
+def canvas_image(browser):
+    url = browser.evaluate("document.getElementById('screen').toDataURL('image/png')")
+    return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
+
+def exact_frames(browser, server, renderer, out):
+    for screen, tick, step, frame in EXACT:
+        browser.navigate(server.url(f"index.html?screen={screen}&tick={tick}&step={step}&frames={frame}"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+        got = canvas_image(browser)
+        subprocess.run([renderer, "--screen", screen, "--start-tick", str(tick), "--tick-step",
+                        str(step), "--frames", str(frame), "--png", str(out), "--png-frames",
+                        str(frame)], check=True)
+        want = Image.open(out / f"frame-{frame:06d}.png").convert("RGB")
+        box = ImageChops.difference(got, want).getbbox() if got.size == want.size else "size"
+        check(box is None, f"{screen} tick {tick} step {step}: frame {frame} is the renderer's "
+                           f"pixel for pixel" + ("" if box is None else f" (differs in {box})"))
+
+
+def live_loop(browser, server):
+    browser.navigate(server.url("index.html?screen=1024x768"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'playing'")
+    time.sleep(1.0)
+    sample = "JSON.stringify([vexillantine.frame, performance.now()])"
+    f0, t0 = json.loads(browser.evaluate(sample))
+    time.sleep(4.0)
+    f1, t1 = json.loads(browser.evaluate(sample))
+    rate = (f1 - f0) * 1000.0 / (t1 - t0)
+    check(58.0 <= rate <= 59.5, f"live loop: {rate:.2f} frames/s (a frame every 17 ms is 58.8)")
+    return rate
+
+
+def ending(browser):
+    for kind in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", type=kind, key="a", code="KeyA", text="a" if kind == "keyDown" else "")
+    browser.wait_for("vexillantine.state === 'ended'", timeout=5)
+    frame = browser.evaluate("vexillantine.frame")
+    shown = browser.evaluate("getComputedStyle(document.getElementById('still')).display !== 'none' "
+                             "&& document.getElementById('still').textContent")
+    time.sleep(0.3)
+    still = browser.evaluate("vexillantine.frame") == frame
+    check(bool(shown) and still, f"a key press ends it on a still page ({shown!r})")
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100, button="left", clickCount=1)
+    browser.wait_for("vexillantine.state === 'playing' && vexillantine.frame > 10", timeout=5)
+    check(True, "a click starts it again")
+
+
+def bench(browser, server):
+    """Frame costs over the default run's first 2000 frames, and the time to the first frame."""
+    browser.navigate(server.url("index.html?screen=1024x768&tick=1000&step=17&frames=2000"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+    costs = browser.evaluate("vexillantine.costs")
+    first = []
+    for _ in range(5):
+        browser.navigate(server.url("index.html?screen=1024x768&tick=1000&frames=1"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+        first.append(browser.evaluate("vexillantine.firstFrameMs"))
+    return {"chromium_frame_ms_mean": statistics.fmean(costs),
+            "chromium_frame_ms_median": statistics.median(costs),
+            "first_frame_ms_median": statistics.median(first)}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("page", type=pathlib.Path)
+    p.add_argument("renderer")
+    p.add_argument("--bench", type=pathlib.Path)
+    a = p.parse_args()
+    chromium = cdp.find_chromium()
+    if chromium is None:
+        print("SKIPPED (no chromium on PATH)")
+        return 0
+    server = cdp.Server(a.page)
+    browser = cdp.Browser(chromium)
+    try:
+        with tempfile.TemporaryDirectory() as out:
+            exact_frames(browser, server, a.renderer, pathlib.Path(out))
+        live_loop(browser, server)
+        ending(browser)
+        if a.bench:
+            a.bench.write_text(json.dumps(bench(browser, server), indent=1) + "\n")
+        check(not browser.console, "nothing logged to the console"
+              + ("" if not browser.console else ": " + "; ".join(browser.console)))
+    finally:
+        browser.close()
+        server.close()
+    print(f"{len(passes)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
