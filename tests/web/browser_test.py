@@ -53,6 +53,17 @@ def exact_frames(browser, server, renderer, out):
                            f"pixel for pixel" + ("" if box is None else f" (differs in {box})"))
 
 
+def from_file(browser, page):
+    url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
+    browser.navigate(url)
+    deadline = time.monotonic() + 60
+    state = None
+    while state not in ("held", "failed") and time.monotonic() < deadline:
+        time.sleep(0.1)
+        state = browser.evaluate("window.vexillantine && vexillantine.state")
+    check(state == "held", f"the page plays from file:// too ({state})")
+
+
 def live_loop(browser, server):
     browser.navigate(server.url("index.html?screen=1024x768"))
     browser.wait_for("window.vexillantine && vexillantine.state === 'playing'")
@@ -112,6 +123,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as out:
             exact_frames(browser, server, a.renderer, pathlib.Path(out))
+        from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)
         if a.bench:
