@@ -1,6 +1,7 @@
 # The web build (preset web, emscripten): the game, the drawing layer and the sheets as one page
-# in build-web/page/ (index.html, page.js, and vexillantine.js holding the WebAssembly and the
-# subset fonts, so that the page also plays from file://), and vexillantine-digests.js for node.
+# in build-web/page/ (index.html, page.js, vexillantine.js and vexillantine.wasm, which holds the
+# subset fonts; and wasm-inline.js, the same WebAssembly as a script, for a page opened from
+# file://, which may fetch nothing), and vexillantine-digests.js for node.
 # FreeType comes from Debian's source package (tools/web/freetype-source), built once into
 # build-web/freetype/; emscripten's own ports are never used (they download).
 include(ExternalProject)
@@ -42,15 +43,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vexwebfonts DEPENDS ${VEX_WEB_FONTS}/ipag.ttf ${VEX_WEB_FONTS}/ipam.ttf)
 
-# Everything in one script: the WebAssembly inline (a page from file:// may fetch nothing) and
-# the fonts in its file system.
+# The fonts in the WebAssembly's own file system.
 set(VEX_WEB_LINK
-  -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   "SHELL:--embed-file ${VEX_WEB_FONTS}/ipag.ttf@/fonts/ipag.ttf"
   "SHELL:--embed-file ${VEX_WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf")
 
 set(VEX_WEB_PAGE ${CMAKE_BINARY_DIR}/page)
 add_executable(vexillantine-web src/platform/web/host.cpp src/platform/web/atan2.cpp)
+# The copy to the canvas's byte order, four pixels at a time (every current browser has SIMD).
+set_source_files_properties(src/platform/web/host.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 add_dependencies(vexillantine-web vexwebfonts)
 target_link_libraries(vexillantine-web PRIVATE vexgame vexgdi vexresources)
 set_target_properties(vexillantine-web PROPERTIES OUTPUT_NAME vexillantine
@@ -67,7 +69,12 @@ foreach(file index.html page.js)
     DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/${file})
   list(APPEND VEX_WEB_PAGE_FILES ${VEX_WEB_PAGE}/${file})
 endforeach()
-add_custom_target(vexwebpage ALL DEPENDS ${VEX_WEB_PAGE_FILES})
+add_custom_command(OUTPUT ${VEX_WEB_PAGE}/wasm-inline.js
+  COMMAND ${VEX_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/inline-wasm ${VEX_WEB_PAGE}/vexillantine.wasm
+          ${VEX_WEB_PAGE}/wasm-inline.js
+  DEPENDS vexillantine-web ${CMAKE_SOURCE_DIR}/tools/web/inline-wasm
+  VERBATIM)
+add_custom_target(vexwebpage ALL DEPENDS ${VEX_WEB_PAGE_FILES} ${VEX_WEB_PAGE}/wasm-inline.js)
 
 # The digests under node, to compare with the native program of the same name.
 add_executable(vexillantine-digests src/platform/web/atan2.cpp tools/render/digests.cpp tools/render/digest.cpp
@@ -75,6 +82,8 @@ add_executable(vexillantine-digests src/platform/web/atan2.cpp tools/render/dige
 add_dependencies(vexillantine-digests vexwebfonts)
 target_include_directories(vexillantine-digests PRIVATE ${CMAKE_SOURCE_DIR}/tools/render)
 target_link_libraries(vexillantine-digests PRIVATE vexgame vexgdi vexresources)
-target_link_options(vexillantine-digests PRIVATE ${VEX_WEB_LINK} -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+# In one file, since node's fetch cannot read a .wasm beside it.
+target_link_options(vexillantine-digests PRIVATE ${VEX_WEB_LINK} -sSINGLE_FILE=1 -sENVIRONMENT=node
+                    -sEXIT_RUNTIME=1)
 set_property(TARGET vexillantine-digests APPEND PROPERTY LINK_DEPENDS
              ${VEX_WEB_FONTS}/ipag.ttf ${VEX_WEB_FONTS}/ipam.ttf)

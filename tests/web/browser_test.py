@@ -94,7 +94,20 @@ def ending(browser):
 
 
 def bench(browser, server):
-    """Frame costs over the default run's first 2000 frames, and the time to the first frame."""
+    """The cost of a frame (paint and copy to RGBA) over the default run's first 2000 frames: back
+    to back, as the native and node figures are taken, and as the live page paints them, one every
+    17 ms; and the time from navigation to the first frame."""
+    browser.navigate(server.url("index.html?screen=1024x768&tick=1000&frames=0"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+    back_to_back = browser.evaluate("""Vexillantine().then((g) => {
+        const runs = [];
+        for (let r = 0; r < 3; ++r) {
+          g._vex_start(1024, 768, 1000);
+          const t0 = performance.now();
+          for (let k = 1; k <= 2000; ++k) g._vex_paint(1000 + 17 * k);
+          runs.push((performance.now() - t0) / 2000);
+        }
+        return runs; })""")
     browser.navigate(server.url("index.html?screen=1024x768&tick=1000&step=17&frames=2000"))
     browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
     costs = browser.evaluate("vexillantine.costs")
@@ -103,8 +116,8 @@ def bench(browser, server):
         browser.navigate(server.url("index.html?screen=1024x768&tick=1000&frames=1"))
         browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
         first.append(browser.evaluate("vexillantine.firstFrameMs"))
-    return {"chromium_frame_ms_mean": statistics.fmean(costs),
-            "chromium_frame_ms_median": statistics.median(costs),
+    return {"chromium_back_to_back_ms": statistics.median(back_to_back),
+            "chromium_paced_ms_mean": statistics.fmean(costs),
             "first_frame_ms_median": statistics.median(first)}
 
 

@@ -142,7 +142,26 @@
     }
   });
 
-  Vexillantine().then((module) => {
+  // A page opened from disk may load scripts but fetch nothing: there the WebAssembly comes as a
+  // script of its own, loaded only then.
+  function load() {
+    if (location.protocol !== "file:") return Vexillantine();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "wasm-inline.js";
+      script.onload = () => {
+        const text = atob(window.vexillantineWasm);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        delete window.vexillantineWasm;
+        resolve(Vexillantine({ wasmBinary: bytes }));
+      };
+      script.onerror = () => reject(new Error("wasm-inline.js did not load"));
+      document.head.appendChild(script);
+    });
+  }
+
+  load().then((module) => {
     game = module;
     start();
   }, (error) => fail(`The saver could not start: ${error}`));
