@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, served by python3's http.server on 127.0.0.1: its canvas
-after N frames equals the native renderer's picture of frame N pixel for pixel, the live loop
+after N frames equals the native renderer's picture of frame N pixel for pixel, and so does its
+module's playfield through the whole cycle, sampled; the page plays from file://; the live loop
 keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
 again, and nothing reaches the console.
 
@@ -51,6 +52,47 @@ def exact_frames(browser, server, renderer, out):
         box = ImageChops.difference(got, want).getbbox() if got.size == want.size else "size"
         check(box is None, f"{screen} tick {tick} step {step}: frame {frame} is the renderer's "
                            f"pixel for pixel" + ("" if box is None else f" (differs in {box})"))
+
+
+# The whole cycle (tick 5000, 17 ms: round 0 returns at frame 10 614), sampled every 500 frames.
+CYCLE_FRAMES = list(range(500, 10501, 500))
+
+
+def whole_cycle(browser, server, renderer, out):
+    """The page's module painting the whole cycle back to back, as the page paints it frame by
+    frame, its playfield at the sampled frames against the renderer's."""
+    browser.navigate(server.url("index.html?screen=1024x768&tick=5000&frames=0"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+    shots = browser.evaluate("""Vexillantine().then((g) => {
+        const wanted = new Set(%s), shots = {};
+        const canvas = document.createElement("canvas");
+        canvas.width = 1024;
+        canvas.height = 768;
+        const context = canvas.getContext("2d", { alpha: false });
+        g._vex_start(1024, 768, 5000);
+        for (let k = 1; k <= %d; ++k) {
+          g._vex_paint((5000 + 17 * k) %% 0x100000000);
+          if (!wanted.has(k)) continue;
+          const left = g._vex_shown(0), top = g._vex_shown(1);
+          const width = g._vex_shown(2) - left, height = g._vex_shown(3) - top;
+          const bytes = new Uint8ClampedArray(g.HEAPU8.buffer, g._vex_pixels(), width * height * 4);
+          context.fillStyle = "#000";
+          context.fillRect(0, 0, 1024, 768);
+          context.putImageData(new ImageData(bytes.slice(), width, height), left, top);
+          shots[k] = canvas.toDataURL("image/png");
+        }
+        return shots; })""" % (json.dumps(CYCLE_FRAMES), CYCLE_FRAMES[-1]))
+    subprocess.run([renderer, "--screen", "1024x768", "--start-tick", "5000", "--tick-step", "17",
+                    "--frames", str(CYCLE_FRAMES[-1]), "--png", str(out), "--png-frames",
+                    ",".join(map(str, CYCLE_FRAMES))], check=True)
+    differing = []
+    for k in CYCLE_FRAMES:
+        got = Image.open(io.BytesIO(base64.b64decode(shots[str(k)].split(",", 1)[1]))).convert("RGB")
+        want = Image.open(out / f"frame-{k:06d}.png").convert("RGB")
+        if ImageChops.difference(got, want).getbbox() is not None:
+            differing.append(k)
+    check(not differing, f"the whole cycle, every 500th frame to {CYCLE_FRAMES[-1]}, is the "
+                         f"renderer's pixel for pixel" + (f" (not {differing})" if differing else ""))
 
 
 def from_file(browser, page):
@@ -136,6 +178,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as out:
             exact_frames(browser, server, a.renderer, pathlib.Path(out))
+            whole_cycle(browser, server, a.renderer, pathlib.Path(out))
         from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)
