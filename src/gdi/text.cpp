@@ -1,4 +1,5 @@
-// Text output with FreeType, faces found through fontconfig, Shift-JIS input through iconv.
+// Text output with FreeType, faces found through the font table (font_files.h), Shift-JIS input
+// through iconv.
 //
 // Metrics follow the platform's conventions for the game's requests:
 // - a positive height is the cell height (the face's ascent plus descent), a negative one the em
@@ -9,7 +10,6 @@
 // - the reference point is the top-left of the first cell, and an escapement (tenths of a degree,
 //   modulo 3600) turns the whole run, glyphs included, counter-clockwise about it;
 // - italic is a synthetic slant.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/font_files.h"
 #include "gdi/internal.h"
 #include "gdi/software.h"
 
@@ -107,8 +108,11 @@ struct Engine {
   Face* lastFaceFound = nullptr;
 
   Engine() {
-    ready = FT_Init_FreeType(&library) == 0 && FcInit();
+    ready = FT_Init_FreeType(&library) == 0;
+    // A C library without the Windows code page (the web build's) has plain Shift-JIS, which
+    // decodes every double-byte code the game draws the same way.
     sjis = iconv_open("UTF-32LE", "CP932");
+    if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "SJIS");
   }
   ~Engine() {
     glyphs.clear();
@@ -116,7 +120,6 @@ struct Engine {
       if (f->face) FT_Done_Face(f->face);
     faces.clear();
     if (library) FT_Done_FreeType(library);
-    if (ready) FcFini();
     if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
   }
 };
@@ -126,7 +129,7 @@ Engine& TheEngine() {
   return engine;
 }
 
-// The family to ask fontconfig for. The game's Windows faces map to the IPA faces Debian ships.
+// The family to look up. The game's Windows faces map to the IPA faces Debian ships.
 std::string FamilyFor(const FontRequest& f) {
   std::string face = f.face;
   std::string upper = face;
@@ -144,22 +147,13 @@ Face* OpenFace(Engine& e, const std::string& family) {
   auto found = e.byRequest.find(family);
   if (found != e.byRequest.end()) return found->second;
   Face* result = nullptr;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult fcResult;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    const std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+  FontFile file;
+  if (FindFontFile(family, file)) {
+    const std::string key = file.path + "#" + std::to_string(file.index);
     auto& slot = e.faces[key];
     if (!slot) {
       auto f = std::make_unique<Face>();
-      if (FT_New_Face(e.library, reinterpret_cast<const char*>(file), index, &f->face) == 0 &&
+      if (FT_New_Face(e.library, file.path.c_str(), file.index, &f->face) == 0 &&
           FT_IS_SCALABLE(f->face)) {
         // The cell is the typographic ascent plus descent: for the IPA faces that is the em, as
         // it is for the faces they stand in for, whose glyphs therefore come out the same size.
@@ -187,8 +181,6 @@ Face* OpenFace(Engine& e, const std::string& family) {
     }
     result = slot.get();
   }
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
   e.byRequest[family] = result;
   return result;
 }

@@ -95,6 +95,7 @@ void StartDash(Actor& s) {
     case DashUp:
       s.vy = -DashSpeed;
       break;
+    case DashDown:
     default:
       s.vy = DashSpeed;
       break;
@@ -113,6 +114,7 @@ void EaseDash(Actor& s) {
     case DashUp:
       s.vy += 2;
       break;
+    case DashDown:
     default:
       s.vy -= 2;
       break;

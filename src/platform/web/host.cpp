@@ -1,0 +1,76 @@
+// The web page's host: the page's script (page.js) keeps the clock and the canvas, and drives the
+// game through these calls. Frames go to the canvas as RGBA rows of the playfield's rectangle.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/game.h"
+#include "gdi/screen.h"
+#include "gdi/software.h"
+
+namespace {
+
+gdi::Window screen = nullptr;
+int screenWidth = 0;
+std::vector<std::uint32_t> rgba;  // the last frame's playfield, bytes R, G, B, 255
+gdi::Rect shown{};
+
+// 0x00RRGGBB to the canvas's byte order (R first) on a little-endian machine, opaque.
+void CopyPlayfield() {
+  const gdi::Rect r = GamePlayfield();
+  shown = r;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const std::uint32_t* pixels = gdi::ScreenPixels(screen);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* src = pixels + static_cast<std::size_t>(r.top + y) * screenWidth + r.left;
+    std::uint32_t* dst = rgba.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = src[x];
+      dst[x] = 0xFF000000u | (c & 0xFF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The program started and its window created at tick on a width x height screen; false when the
+// drawing layer cannot make a screen that size.
+EMSCRIPTEN_KEEPALIVE int vex_start(int width, int height, std::uint32_t tick) {
+  if (screen) {
+    StopGame();
+    gdi::DestroyScreen(screen);
+  }
+  screen = gdi::CreateScreen(width, height);
+  if (!screen) return 0;
+  screenWidth = width;
+  StartProgram(width, height, tick);
+  CreateGame(screen, tick);
+  CopyPlayfield();
+  return 1;
+}
+
+// One paint at tick; true when a frame ran (and the playfield was copied).
+EMSCRIPTEN_KEEPALIVE int vex_paint(std::uint32_t tick) {
+  if (!screen || !PaintGame(tick)) return 0;
+  CopyPlayfield();
+  return 1;
+}
+
+// The saver's end: the game stopped, its screen kept until the next start.
+EMSCRIPTEN_KEEPALIVE void vex_stop() {
+  if (screen) StopGame();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_pixels() { return rgba.data(); }
+// The copied rectangle: 0 left, 1 top, 2 right, 3 bottom.
+EMSCRIPTEN_KEEPALIVE int vex_shown(int which) {
+  const int edges[] = {shown.left, shown.top, shown.right, shown.bottom};
+  return which >= 0 && which < 4 ? edges[which] : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,168 @@
+// The page's half of the web host: the clock, the canvas and the input that ends the saver.
+//
+// Frame k is painted for tick start + k * step, once the page's clock has reached it: at a
+// browser callback after its due time, never at the callback's own time, which would make every
+// other frame come 16 ms after the last and so not be due (the game runs a frame only when more
+// than 16 ms have passed).
+//
+// Query options: screen=WxH (else the window's size), tick=T (the start tick; else the wall
+// clock's milliseconds), step=S (milliseconds a frame, at least 17; 17 by default), frames=N
+// (stop after frame N and hold it). With the same options the frames are the renderer's
+// (vexillantine-render --screen WxH --start-tick T --tick-step S).
+"use strict";
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const still = document.getElementById("still");
+  const fullButton = document.getElementById("full");
+
+  function whole(name, min, max) {
+    if (!query.has(name)) return null;
+    const v = Number(query.get(name));
+    return Number.isInteger(v) && v >= min && v <= max ? v : null;
+  }
+  const screenOption = /^(\d{1,5})x(\d{1,5})$/.exec(query.get("screen") || "");
+  const step = whole("step", 17, 0xffffffff) ?? 17;
+  const startOption = whole("tick", 0, 0xffffffff);
+  const lastFrame = whole("frames", 0, 1e8) ?? Infinity;
+
+  // What the tests and benchmarks read: the state, the frame shown, each frame's cost in ms.
+  const status = (window.vexillantine = {
+    state: "loading", frame: 0, firstFrameMs: null, costs: [], error: null,
+  });
+
+  let game = null;
+  let startTick = 0;
+  let origin = 0;       // page time of frame 0; frame k is due at origin + k * step
+  let hiddenAt = null;  // page time the page was hidden at, while paused
+
+  function show() {
+    const left = game._vex_shown(0), top = game._vex_shown(1);
+    const width = game._vex_shown(2) - left, height = game._vex_shown(3) - top;
+    if (width <= 0 || height <= 0) return;
+    const bytes = new Uint8ClampedArray(game.HEAPU8.buffer, game._vex_pixels(), width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), left, top);
+  }
+
+  function fail(message) {
+    status.state = "failed";
+    status.error = message;
+    still.textContent = message;
+    still.style.display = "flex";
+  }
+
+  function start() {
+    const width = screenOption ? Number(screenOption[1]) : Math.max(1, window.innerWidth);
+    const height = screenOption ? Number(screenOption[2]) : Math.max(1, window.innerHeight);
+    canvas.width = width;
+    canvas.height = height;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, width, height);
+    still.style.display = "none";
+    startTick = startOption ?? Date.now() % 0x100000000;
+    if (!game._vex_start(width, height, startTick)) {
+      fail(`A ${width}x${height} screen is more than the saver draws.`);
+      return;
+    }
+    show();
+    status.frame = 0;
+    status.costs = [];
+    status.state = "playing";
+    origin = performance.now();
+    hiddenAt = null;
+    if (document.hidden) hiddenAt = origin;
+    else requestAnimationFrame(run);
+  }
+
+  function run(now) {
+    if (status.state !== "playing" || hiddenAt !== null) return;
+    now = Math.max(now, performance.now());
+    let painted = false;
+    for (let n = 0; status.frame < lastFrame && now >= origin + (status.frame + 1) * step; ++n) {
+      // Far behind (the machine stalled): the time lost is dropped rather than raced through.
+      if (n === 4) {
+        origin = now - status.frame * step;
+        break;
+      }
+      const began = performance.now();
+      status.frame += 1;
+      const tick = (startTick + status.frame * step) % 0x100000000;
+      if (game._vex_paint(tick)) painted = true;
+      status.costs.push(performance.now() - began);
+      if (status.firstFrameMs === null) status.firstFrameMs = performance.now();
+    }
+    if (painted) show();
+    if (status.frame >= lastFrame) {
+      status.state = "held";
+      return;
+    }
+    requestAnimationFrame(run);
+  }
+
+  // The saver's end: the game stopped, its last frame kept dimmed under a line of text.
+  function end() {
+    game._vex_stop();
+    status.state = "ended";
+    context.fillStyle = "rgba(0, 0, 0, 0.6)";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    still.textContent = "Press any key or click to watch again";
+    still.style.display = "flex";
+  }
+
+  function input(event) {
+    if (status.state === "playing" || status.state === "held") end();
+    else if (status.state === "ended") start();
+    else return;
+    event.preventDefault();
+  }
+  window.addEventListener("keydown", input);
+  window.addEventListener("mousedown", input);
+  window.addEventListener("touchstart", input, { passive: false });
+
+  fullButton.addEventListener("mousedown", (event) => event.stopPropagation());
+  fullButton.addEventListener("touchstart", (event) => event.stopPropagation());
+  fullButton.addEventListener("keydown", (event) => event.stopPropagation());
+  fullButton.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  });
+
+  // Paused while hidden: on its return the clock resumes where it stopped.
+  document.addEventListener("visibilitychange", () => {
+    if (status.state !== "playing") return;
+    const now = performance.now();
+    if (document.hidden) {
+      if (hiddenAt === null) hiddenAt = now;
+    } else if (hiddenAt !== null) {
+      origin += now - hiddenAt;
+      hiddenAt = null;
+      requestAnimationFrame(run);
+    }
+  });
+
+  // A page opened from disk may load scripts but fetch nothing: there the WebAssembly comes as a
+  // script of its own, loaded only then.
+  function load() {
+    if (location.protocol !== "file:") return Vexillantine();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "wasm-inline.js";
+      script.onload = () => {
+        const text = atob(window.vexillantineWasm);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        delete window.vexillantineWasm;
+        resolve(Vexillantine({ wasmBinary: bytes }));
+      };
+      script.onerror = () => reject(new Error("wasm-inline.js did not load"));
+      document.head.appendChild(script);
+    });
+  }
+
+  load().then((module) => {
+    game = module;
+    start();
+  }, (error) => fail(`The saver could not start: ${error}`));
+})();

@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, served by python3's http.server on 127.0.0.1: its canvas
+after N frames equals the native renderer's picture of frame N pixel for pixel, and so does its
+module's playfield through the whole cycle, sampled; the page plays from file://; the live loop
+keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
+again, and nothing reaches the console.
+
+usage: browser_test.py PAGE_DIR RENDERER [--bench FILE]   (--bench: write the page's figures)
+"""
+import argparse
+import base64
+import io
+import json
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import cdp  # noqa: E402
+
+# (screen, start tick, tick step, frame): text on screen in each (score panel, banners).
+EXACT = [("640x480", 5000, 23, 300), ("1024x768", 1000, 17, 120), ("399x457", 777, 19, 700)]
+
+failures = []
+passes = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    (passes if ok else failures).append(what)
+
+
+def canvas_image(browser):
+    url = browser.evaluate("document.getElementById('screen').toDataURL('image/png')")
+    return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
+
+def exact_frames(browser, server, renderer, out):
+    for screen, tick, step, frame in EXACT:
+        browser.navigate(server.url(f"index.html?screen={screen}&tick={tick}&step={step}&frames={frame}"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+        got = canvas_image(browser)
+        subprocess.run([renderer, "--screen", screen, "--start-tick", str(tick), "--tick-step",
+                        str(step), "--frames", str(frame), "--png", str(out), "--png-frames",
+                        str(frame)], check=True)
+        want = Image.open(out / f"frame-{frame:06d}.png").convert("RGB")
+        box = ImageChops.difference(got, want).getbbox() if got.size == want.size else "size"
+        check(box is None, f"{screen} tick {tick} step {step}: frame {frame} is the renderer's "
+                           f"pixel for pixel" + ("" if box is None else f" (differs in {box})"))
+
+
+# The whole cycle (tick 5000, 17 ms: round 0 returns at frame 10 614), sampled every 500 frames.
+CYCLE_FRAMES = list(range(500, 10501, 500))
+
+
+def whole_cycle(browser, server, renderer, out):
+    """The page's module painting the whole cycle back to back, as the page paints it frame by
+    frame, its playfield at the sampled frames against the renderer's."""
+    browser.navigate(server.url("index.html?screen=1024x768&tick=5000&frames=0"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+    shots = browser.evaluate("""Vexillantine().then((g) => {
+        const wanted = new Set(%s), shots = {};
+        const canvas = document.createElement("canvas");
+        canvas.width = 1024;
+        canvas.height = 768;
+        const context = canvas.getContext("2d", { alpha: false });
+        g._vex_start(1024, 768, 5000);
+        for (let k = 1; k <= %d; ++k) {
+          g._vex_paint((5000 + 17 * k) %% 0x100000000);
+          if (!wanted.has(k)) continue;
+          const left = g._vex_shown(0), top = g._vex_shown(1);
+          const width = g._vex_shown(2) - left, height = g._vex_shown(3) - top;
+          const bytes = new Uint8ClampedArray(g.HEAPU8.buffer, g._vex_pixels(), width * height * 4);
+          context.fillStyle = "#000";
+          context.fillRect(0, 0, 1024, 768);
+          context.putImageData(new ImageData(bytes.slice(), width, height), left, top);
+          shots[k] = canvas.toDataURL("image/png");
+        }
+        return shots; })""" % (json.dumps(CYCLE_FRAMES), CYCLE_FRAMES[-1]))
+    subprocess.run([renderer, "--screen", "1024x768", "--start-tick", "5000", "--tick-step", "17",
+                    "--frames", str(CYCLE_FRAMES[-1]), "--png", str(out), "--png-frames",
+                    ",".join(map(str, CYCLE_FRAMES))], check=True)
+    differing = []
+    for k in CYCLE_FRAMES:
+        got = Image.open(io.BytesIO(base64.b64decode(shots[str(k)].split(",", 1)[1]))).convert("RGB")
+        want = Image.open(out / f"frame-{k:06d}.png").convert("RGB")
+        if ImageChops.difference(got, want).getbbox() is not None:
+            differing.append(k)
+    check(not differing, f"the whole cycle, every 500th frame to {CYCLE_FRAMES[-1]}, is the "
+                         f"renderer's pixel for pixel" + (f" (not {differing})" if differing else ""))
+
+
+def from_file(browser, page):
+    url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
+    browser.navigate(url)
+    deadline = time.monotonic() + 60
+    state = None
+    while state not in ("held", "failed") and time.monotonic() < deadline:
+        time.sleep(0.1)
+        state = browser.evaluate("window.vexillantine && vexillantine.state")
+    check(state == "held", f"the page plays from file:// too ({state})")
+
+
+def live_loop(browser, server):
+    browser.navigate(server.url("index.html?screen=1024x768"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'playing'")
+    time.sleep(1.0)
+    sample = "JSON.stringify([vexillantine.frame, performance.now()])"
+    f0, t0 = json.loads(browser.evaluate(sample))
+    time.sleep(4.0)
+    f1, t1 = json.loads(browser.evaluate(sample))
+    rate = (f1 - f0) * 1000.0 / (t1 - t0)
+    check(58.0 <= rate <= 59.5, f"live loop: {rate:.2f} frames/s (a frame every 17 ms is 58.8)")
+    return rate
+
+
+def ending(browser):
+    for kind in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", type=kind, key="a", code="KeyA", text="a" if kind == "keyDown" else "")
+    browser.wait_for("vexillantine.state === 'ended'", timeout=5)
+    frame = browser.evaluate("vexillantine.frame")
+    shown = browser.evaluate("getComputedStyle(document.getElementById('still')).display !== 'none' "
+                             "&& document.getElementById('still').textContent")
+    time.sleep(0.3)
+    still = browser.evaluate("vexillantine.frame") == frame
+    check(bool(shown) and still, f"a key press ends it on a still page ({shown!r})")
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100, button="left", clickCount=1)
+    browser.wait_for("vexillantine.state === 'playing' && vexillantine.frame > 10", timeout=5)
+    check(True, "a click starts it again")
+
+
+def bench(browser, server):
+    """The cost of a frame (paint and copy to RGBA) over the default run's first 2000 frames: back
+    to back, as the native and node figures are taken, and as the live page paints them, one every
+    17 ms; and the time from navigation to the first frame."""
+    browser.navigate(server.url("index.html?screen=1024x768&tick=1000&frames=0"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+    back_to_back = browser.evaluate("""Vexillantine().then((g) => {
+        const runs = [];
+        for (let r = 0; r < 3; ++r) {
+          g._vex_start(1024, 768, 1000);
+          const t0 = performance.now();
+          for (let k = 1; k <= 2000; ++k) g._vex_paint(1000 + 17 * k);
+          runs.push((performance.now() - t0) / 2000);
+        }
+        return runs; })""")
+    browser.navigate(server.url("index.html?screen=1024x768&tick=1000&step=17&frames=2000"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+    costs = browser.evaluate("vexillantine.costs")
+    first = []
+    for _ in range(5):
+        browser.navigate(server.url("index.html?screen=1024x768&tick=1000&frames=1"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'")
+        first.append(browser.evaluate("vexillantine.firstFrameMs"))
+    return {"chromium_back_to_back_ms": statistics.median(back_to_back),
+            "chromium_paced_ms_mean": statistics.fmean(costs),
+            "first_frame_ms_median": statistics.median(first)}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("page", type=pathlib.Path)
+    p.add_argument("renderer")
+    p.add_argument("--bench", type=pathlib.Path)
+    a = p.parse_args()
+    chromium = cdp.find_chromium()
+    if chromium is None:
+        print("SKIPPED (no chromium on PATH)")
+        return 0
+    server = cdp.Server(a.page)
+    browser = cdp.Browser(chromium)
+    try:
+        with tempfile.TemporaryDirectory() as out:
+            exact_frames(browser, server, a.renderer, pathlib.Path(out))
+            whole_cycle(browser, server, a.renderer, pathlib.Path(out))
+        from_file(browser, a.page)
+        live_loop(browser, server)
+        ending(browser)
+        if a.bench:
+            a.bench.write_text(json.dumps(bench(browser, server), indent=1) + "\n")
+        check(not browser.console, "nothing logged to the console"
+              + ("" if not browser.console else ": " + "; ".join(browser.console)))
+    finally:
+        browser.close()
+        server.close()
+    print(f"{len(passes)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
