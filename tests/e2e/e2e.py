@@ -22,6 +22,8 @@ import tempfile
 import threading
 import time
 
+from silent_display import SilentDisplay
+
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
 TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr")
@@ -826,6 +828,29 @@ def case_no_display_refused(server, saver):
     for args in (["/p", "123"], ["/x"]):
         done, _ = run_alone(saver, args, without)
         check(done.returncode == 0 and not done.stderr, f"{args}: {done.returncode} {done.stderr!r}")
+
+
+def case_display_never_answers(server, saver):
+    # A server that takes the connection and never answers: one line and status 1 after the
+    # bounded wait (5 s), not a silent wait for ever.
+    silent = SilentDisplay()
+    try:
+        env = dict(server.env, DISPLAY=silent.display)
+        for args in (["/s"], ["/c"]):
+            started = time.monotonic()
+            try:
+                done = subprocess.run([saver, *args], env=env, capture_output=True, text=True,
+                                      timeout=10)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{args[0]}: still waiting 10 s later") from None
+            took = time.monotonic() - started
+            lines = done.stderr.splitlines()
+            check(done.returncode == 1, f"{args[0]}: exit code {done.returncode}")
+            check(len(lines) == 1 and lines[0].startswith("vexillantine: no display")
+                  and "did not answer" in lines[0], f"{args[0]}: said {done.stderr!r}")
+            check(took < 8, f"{args[0]}: took {took:.1f} s")
+    finally:
+        silent.close()
 
 
 def project_version():

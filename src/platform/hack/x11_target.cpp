@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/x11/connect.h"
+
 namespace hack {
 namespace {
 
@@ -65,9 +67,14 @@ std::string X11Target::Describe() const {
 bool X11Target::Open(const Options& options, const char* programName) {
   ProgramName = programName;
   program_ = programName;
-  display_ = XOpenDisplay(nullptr);
+  const x11::Opened opened = x11::OpenDisplayWithin(nullptr);
+  display_ = opened.display;
   if (display_ == nullptr) {
     error_ = "cannot open display '" + std::string(XDisplayName(nullptr)) + "'";
+    if (opened.silent) {
+      error_ += ": it took the connection and did not answer within " +
+                std::to_string(x11::AnswerWaitMs / 1000) + " s";
+    }
     return false;
   }
   XSetErrorHandler(TrapError);

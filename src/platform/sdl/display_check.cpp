@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/x11/connect.h"
+
 namespace sdlhost {
 namespace {
 
@@ -38,10 +40,15 @@ std::optional<std::string> DisplayProblem() {
   const std::string wayland = Value("WAYLAND_DISPLAY");
   if (x.empty() && wayland.empty()) return std::string("no display: DISPLAY is not set");
   if (!x.empty()) {
-    Display* display = XOpenDisplay(x.c_str());
-    if (display != nullptr) {
-      XCloseDisplay(display);
+    const x11::Opened opened = x11::OpenDisplayWithin(x.c_str());
+    if (opened.display != nullptr) {
+      XCloseDisplay(opened.display);
       return std::nullopt;
+    }
+    // SDL would try it too, and wait for ever.
+    if (opened.silent) {
+      return "no display: DISPLAY=" + x + " took the connection and did not answer within " +
+             std::to_string(x11::AnswerWaitMs / 1000) + " s";
     }
     if (wayland.empty()) return "no display: cannot open DISPLAY=" + x;
   }

@@ -8,7 +8,8 @@
 namespace sdlhost {
 
 // Why the saver cannot be shown ("no display: DISPLAY is not set", ...), or nothing when it can.
-// Connects to the display to find out, and lets go again.
+// Connects to the display to find out, waiting a few seconds at most for it to answer, and lets
+// go again.
 std::optional<std::string> DisplayProblem();
 
 }  // namespace sdlhost

@@ -17,6 +17,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from silent_display import SilentDisplay  # noqa: E402
+
 TOOLS = ("Xvfb", "xdotool", "import")
 WHITE = 0xFFFFFF
 
@@ -386,6 +389,39 @@ def case_command_line(server, hack, shots):
     env = {k: v for k, v in server.env.items() if k != "DISPLAY"}
     h = Hack(server, hack, "--root", env=env)
     expect_one_line_error(h, 1, "cannot open display")
+
+
+def case_display_never_answers(server, hack, shots):
+    # A server that takes the connection and never answers: the manager's signal still ends the
+    # hack while it waits, and left alone it gives up after the bounded wait (5 s) with one line.
+    silent = SilentDisplay()
+    try:
+        env = dict(server.env, DISPLAY=silent.display)
+        h = Hack(server, hack, "--root", env=env)
+        time.sleep(0.5)
+        check(h.running(), f"ended before the signal: {h.output()!r}")
+        expect_stop(h)
+        h = Hack(server, hack, "--root", env=env)
+        code = h.wait_exit(8.0)
+        lines = h.output().strip().splitlines()
+        check(code == 1, f"exit status {code} after the wait: {h.output()!r}")
+        check(len(lines) == 1 and silent.display in lines[0] and "did not answer" in lines[0],
+              f"said {h.output()!r}")
+    finally:
+        silent.close()
+
+
+def case_stop_while_the_server_is_stopped(server, hack, shots):
+    # Stopped mid-run, the server answers nothing; the hack, blocked on it, still stops.
+    w = server.xlib.window(0, 0, 320, 240)
+    h = Hack(server, hack, "--window-id", str(w))
+    expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+    server.process.send_signal(signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        expect_stop(h)
+    finally:
+        server.process.send_signal(signal.SIGCONT)
 
 
 def as_unprivileged(cmd):
