@@ -8,6 +8,7 @@ program in it, sends real input with xdotool and looks at screenshots taken with
 
 import argparse
 import atexit
+import copy
 import ctypes
 import functools
 import os
@@ -15,6 +16,7 @@ import re
 import shutil
 import select
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -26,7 +28,7 @@ from silent_display import SilentDisplay
 
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr", "xdpyinfo")
 
 
 class Failure(Exception):
@@ -746,6 +748,69 @@ def case_local_socket_spelled_otherwise(server, saver):
     check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
+
+
+def screen_of(server, number, width, height):
+    """The server seen through another of its screens (DISPLAY=:N.number)."""
+    view = copy.copy(server)
+    view.display = f"{server.display}.{number}"
+    view.env = dict(server.env, DISPLAY=view.display)
+    view.width, view.height = width, height
+    return view
+
+
+def case_other_screen_of_the_display(server, saver):
+    # DISPLAY names screen 1: the saver covers that screen, at its size and in its visual (8 bits
+    # too), and the claim is that screen's: another on screen 1 exits, one on screen 0 starts.
+    for depth in (24, 8):
+        two = XServer(options=["-screen", "1", f"800x600x{depth}"])
+        try:
+            second = screen_of(two, 1, 800, 600)
+            s = start_saver(second, saver)
+            time.sleep(0.3)
+            window = second.wait_for_window(f"^{WINDOW_TITLE}$")
+            check(window_geometry(second, window) == (0, 0, 800, 600),
+                  f"{depth} bits: window at {window_geometry(second, window)}")
+            check_playfield(second, (200, 0, 600, 600))
+            check(two.top_level_count() == 0, f"{depth} bits: a window on screen 0")
+            check(two.screenshot().black(), f"{depth} bits: something drawn on screen 0")
+            again = Saver(second, saver, "/s")
+            check(again.wait_exit(1.0) == 0, f"{depth} bits: a second saver on screen 1 ran")
+            check(s.running(), f"{depth} bits: the first saver ended")
+            # Screen 0 is claimed apart; starting there takes the focus, which ends the first.
+            first = start_saver(two, saver)
+            check_playfield(two, (312, 84, 712, 684))
+            two.xdotool("key", "a")
+            expect_ends(first, f"a key press on screen 0 ({depth} bits)")
+        finally:
+            two.close()
+
+
+def case_local_server_over_tcp(server, saver):
+    # The local server reached over TCP, however spelled, is the one the local socket reaches:
+    # still one saver.
+    tcp = XServer(options=["-listen", "tcp"])
+    try:
+        first = start_saver(tcp, saver)
+        number = tcp.display[1:]
+        for host in ("localhost", "127.0.0.1", "[::1]", socket.gethostname()):
+            env = dict(tcp.env, DISPLAY=f"{host}:{number}")
+            check(subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0,
+                  f"{host}:{number} does not reach the server")
+            second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            try:
+                code = second.wait(1.0)
+            except subprocess.TimeoutExpired:
+                second.kill()
+                second.wait()
+                raise Failure(f"a second saver runs on {host}:{number}") from None
+            check(code == 0, f"{host}:{number}: the second saver's exit code is {code}")
+            check(first.running(), f"the first saver ended beside {host}:{number}")
+        tcp.xdotool("key", "a")
+        expect_ends(first, "a key press")
+    finally:
+        tcp.close()
 
 
 def case_other_display_not_blocked(server, saver):

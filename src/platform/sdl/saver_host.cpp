@@ -191,7 +191,11 @@ void SaverHost::StopDrawingInPlace(bool keepContents) {
 }
 
 bool SaverHost::ClaimSingleInstance() {
-  return claim_.Claim(InstanceName(WindowClass, std::getenv("DISPLAY")));
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    if (const std::optional<bool> claimed = claim_.ClaimScreen(WindowClass)) return *claimed;
+  }
+  return claim_.Claim(InstanceName(WindowClass, display));
 }
 
 bool SaverHost::InitVideo() {
@@ -205,6 +209,9 @@ bool SaverHost::InitVideo() {
   // Window surfaces go straight to the display server; left alone, SDL may back them with an
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL's displays from RandR take in every screen of the server, the first first; without it, its
+  // one display is the screen DISPLAY names, at that screen's size and visual.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   GuardAgainstStaleWakeups();
   PreferDefaultVisual();
   RouteCloseSignals();
