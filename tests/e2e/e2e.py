@@ -339,6 +339,20 @@ def start_saver(server, saver, switch="/s"):
     return s
 
 
+def start_saver_drawing(server, saver, playfield):
+    """start_saver for a playfield that is not the screen's centre."""
+    s = Saver(server, saver, "/s")
+    server.wait_for_window(f"^{WINDOW_TITLE}$")
+    deadline = time.monotonic() + 5
+    while server.screenshot().lit_pixels(*playfield) == 0:
+        if time.monotonic() > deadline:
+            shot = server.screenshot()
+            raise Failure(f"nothing drawn in {playfield}; {shot.lit_pixels(0, 0, shot.width, shot.height)} pixels lit on the screen")
+        time.sleep(0.1)
+    check(s.running(), "the saver ended on its own")
+    return s
+
+
 def wait_for_frames(server, timeout=5.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -410,6 +424,40 @@ def case_screen_resized(server, saver):
         expect_ends(s, "a key press")
     finally:
         big.close()
+
+
+def case_monitors_of_one_screen(server, saver):
+    # A 2048 x 768 screen made of two 1024 x 768 monitors: the game is laid out for the primary
+    # one (the first where none is primary) and drawn there; the window covers both, the other
+    # black.
+    layouts = [
+        ("none primary", ["L 1024/270x768/200+0+0 screen", "R 1024/270x768/200+1024+0 none"],
+         (312, 84, 712, 684), []),
+        ("the right one primary",
+         ["L 1024/270x768/200+0+0 screen", "*R 1024/270x768/200+1024+0 none"],
+         (1336, 84, 1736, 684), []),
+        ("the right one primary, no shared memory",
+         ["L 1024/270x768/200+0+0 screen", "*R 1024/270x768/200+1024+0 none"],
+         (1336, 84, 1736, 684), ["-extension", "MIT-SHM"]),
+    ]
+    for why, monitors, expected, options in layouts:
+        wide = XServer(2048, 768, options=options)
+        try:
+            for monitor in monitors:
+                wide.run("xrandr", "--setmonitor", *monitor.split())
+            s = start_saver_drawing(wide, saver, expected)
+            window = wide.wait_for_window(f"^{WINDOW_TITLE}$")
+            geometry = window_geometry(wide, window)
+            check(geometry == (0, 0, 2048, 768), f"{why}: window at {geometry}")
+            time.sleep(0.3)
+            shot = wide.screenshot()
+            check(shot.black_outside(expected), f"{why}: drawn outside the playfield {expected}")
+            lit = shot.lit_pixels(*expected)
+            check(lit > 500, f"{why}: only {lit} pixels lit in the playfield {expected}")
+            wide.xdotool("key", "a")
+            expect_ends(s, f"a key press ({why})")
+        finally:
+            wide.close()
 
 
 def case_playfield_on_small_screens(server, saver):

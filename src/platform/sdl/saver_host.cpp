@@ -13,6 +13,7 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
@@ -119,7 +120,7 @@ void SaverHost::Present(const SDL_Rect* area) {
   // while the old one still exists.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (w != width_ || h != height_) {
+  if (w != windowWidth_ || h != windowHeight_) {
     PresentCentred(w, h, area == nullptr);
     return;
   }
@@ -142,12 +143,12 @@ void SaverHost::Present(const SDL_Rect* area) {
   if (inPlace_ != nullptr)
     PresentInPlace(window_, surface, width_, height_, area);
   else
-    PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+    PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, area, gameX_, gameY_);
 }
 
 bool SaverHost::PresentShared(const SDL_Rect* area) {
   if (sharedRefused_) return false;
-  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_)) {
+  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_, gameX_, gameY_)) {
     sharedRefused_ = true;
     return false;
   }
@@ -231,10 +232,15 @@ bool SaverHost::RegisterWindowClass() {
   if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
   x_ = bounds.x;
   y_ = bounds.y;
-  width_ = bounds.w;
-  height_ = bounds.h;
-  shownWidth_ = width_;
-  shownHeight_ = height_;
+  windowWidth_ = bounds.w;
+  windowHeight_ = bounds.h;
+  const SDL_Rect game = GameArea(ScreenMonitors(), bounds.w, bounds.h);
+  gameX_ = game.x;
+  gameY_ = game.y;
+  width_ = game.w;
+  height_ = game.h;
+  shownWidth_ = windowWidth_;
+  shownHeight_ = windowHeight_;
   if (!MakeScreen()) return false;
   StartProgram(width_, height_, TickCount());
   return true;
@@ -252,11 +258,13 @@ bool SaverHost::MakeScreen() {
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
-  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_, SaverWindowFlags());
+  window_ = SDL_CreateWindow(WindowClass, x_, y_, windowWidth_, windowHeight_, SaverWindowFlags());
   if (window_ == nullptr) {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
   SetWindowIcon(window_, ClassIconId);
+  // The monitors beside the game's are never drawn: the server keeps them black.
+  BlackBackground(window_);
   ShowFullScreen(window_);
   PresentWhole();
   Send(shell::WmCreate);
@@ -314,8 +322,8 @@ void SaverHost::DrawNextFrameAhead() {
   // no wake-up for them. Else the next frame waits in the window's image for the loop to put it.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  const bool holdBack = shared_.ImagesAhead() > 0 && w == width_ && h == height_ &&
-                        shownWidth_ == width_ && shownHeight_ == height_;
+  const bool holdBack = shared_.ImagesAhead() > 0 && w == windowWidth_ && h == windowHeight_ &&
+                        shownWidth_ == windowWidth_ && shownHeight_ == windowHeight_;
   // The frame just put goes now: its report tells that the server is done with the images ahead.
   shared_.Flush();
   const int frames = holdBack ? shared_.ImagesAhead() : 1;
