@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "gdi/screen.h"
 #include "platform/x11/connect.h"
 
 namespace hack {
@@ -133,6 +135,12 @@ bool X11Target::Adopt(Window window, bool own) {
 }
 
 bool X11Target::MakeImage() {
+  // Asked before a byte is allocated: a huge window would cost its image first.
+  if (std::int64_t{width_} * height_ > gdi::MaxScreenPixels) {
+    error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
+             std::to_string(height_) + ")";
+    return false;
+  }
   shmUsable_ = shmUsable_ || x11::Offered(display_);
   if (shmUsable_) {
     // A server on another machine, or one that refuses: the connection carries the pixels.

@@ -374,6 +374,36 @@ def case_window_goes_away(server, hack, shots):
     expect_one_line_error(h, 1, hex(w), "went away")
 
 
+def exit_and_peak_mb(hack, timeout):
+    """The exit status and the largest resident size the hack reached, in MB."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pid, status, usage = os.wait4(hack.process.pid, os.WNOHANG)
+        if pid:
+            hack.process.returncode = os.waitstatus_to_exitcode(status)
+            return hack.process.returncode, usage.ru_maxrss / 1024
+        time.sleep(0.05)
+    raise Failure(f"still running {timeout} s later")
+
+
+def case_huge_window_refused(server, hack, shots):
+    # Refused with one line before its image is made, on start and when a window grows that big.
+    for start in ((16000, 16000), (320, 240)):
+        w = server.xlib.window(0, 0, *start)
+        h = Hack(server, hack, "--window-id", str(w))
+        if start == (320, 240):
+            expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+            server.xlib.resize(w, 16000, 16000)
+        code, peak = exit_and_peak_mb(h, 3.0)
+        lines = h.output().strip().splitlines()
+        what = f"from {start[0]} x {start[1]}"
+        check(code == 1, f"{what}: exit status {code}: {h.output()!r}")
+        check(len(lines) == 1 and "too large" in lines[0] and "16000 x 16000" in lines[0],
+              f"{what}: said {h.output()!r}")
+        check(peak < 300, f"{what}: {peak:.0f} MB resident at the peak")
+        server.xlib.destroy(w)
+
+
 def case_command_line(server, hack, shots):
     done = subprocess.run([hack, "--version"], capture_output=True, text=True, timeout=10)
     check(done.returncode == 0 and done.stdout.startswith("vexillantine-hack "),
