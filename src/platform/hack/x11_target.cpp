@@ -168,6 +168,10 @@ bool X11Target::MakeImage() {
   image_.format.redMask = static_cast<std::uint32_t>(visual_->red_mask);
   image_.format.greenMask = static_cast<std::uint32_t>(visual_->green_mask);
   image_.format.blueMask = static_cast<std::uint32_t>(visual_->blue_mask);
+  // The depth's bits beyond the colours are alpha (a 32-bit ARGB window): written opaque.
+  const std::uint64_t depthBits = depth_ >= 32 ? 0xFFFFFFFFu : (std::uint64_t{1} << depth_) - 1;
+  image_.format.alphaMask = static_cast<std::uint32_t>(
+      depthBits & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask));
   if (image_.data == nullptr || !pixels::Supported(image_.format)) {
     error_ = Describe() + " has a pixel layout the hack cannot draw (" +
              std::to_string(ximage_->bits_per_pixel) + " bits a pixel)";

@@ -12,6 +12,7 @@ import ctypes
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -86,6 +87,33 @@ class XServer:
         check(done.returncode == 0, f"import failed: {done.stderr.strip()}")
 
 
+class XVisualInfo(ctypes.Structure):
+    _fields_ = [("visual", ctypes.c_void_p), ("visualid", ctypes.c_ulong), ("screen", ctypes.c_int),
+                ("depth", ctypes.c_int), ("c_class", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("colormap_size", ctypes.c_int), ("bits_per_rgb", ctypes.c_int)]
+
+
+class XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
+class XImagePrefix(ctypes.Structure):
+    """The start of Xlib's XImage, up to the fields read here."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
 class Xlib:
     """Bare windows made the way a manager makes them, through libX11 itself (no toolkit): a
     white background, so that any part the hack leaves undrawn shows."""
@@ -123,6 +151,56 @@ class Xlib:
     def destroy(self, window):
         self.x.XDestroyWindow(self.dpy, window)
         self.x.XSync(self.dpy, 0)
+
+    def argb_window(self, left, top, width, height):
+        """A depth-32 window with an alpha channel, as a compositing manager's clients make them,
+        its background opaque white."""
+        x = self.x
+        info = XVisualInfo()
+        x.XMatchVisualInfo.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                       ctypes.POINTER(XVisualInfo)]
+        true_colour = 4
+        check(x.XMatchVisualInfo(self.dpy, 0, 32, true_colour, ctypes.byref(info)),
+              "the server has no 32-bit true-colour visual")
+        root = x.XDefaultRootWindow(self.dpy)
+        x.XCreateColormap.restype = ctypes.c_ulong
+        x.XCreateColormap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p,
+                                      ctypes.c_int]
+        attributes = XSetWindowAttributes()
+        attributes.colormap = x.XCreateColormap(self.dpy, root, info.visual, 0)
+        attributes.background_pixel = 0xFFFFFFFF
+        attributes.border_pixel = 0
+        x.XCreateWindow.restype = ctypes.c_ulong
+        x.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+                                    ctypes.POINTER(XSetWindowAttributes)]
+        back_pixel, border_pixel, colormap = 1 << 1, 1 << 3, 1 << 13
+        input_output = 1
+        w = x.XCreateWindow(self.dpy, root, left, top, width, height, 0, 32, input_output,
+                            info.visual, back_pixel | border_pixel | colormap,
+                            ctypes.byref(attributes))
+        x.XMapWindow(self.dpy, w)
+        x.XSync(self.dpy, 0)
+        return w
+
+    def pixels(self, window, width, height):
+        """The window's own pixel values (32 bits each, alpha included), row by row."""
+        x = self.x
+        x.XGetImage.restype = ctypes.POINTER(XImagePrefix)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        z_pixmap = 2
+        image = x.XGetImage(self.dpy, window, 0, 0, width, height, 0xFFFFFFFF, z_pixmap)
+        check(image, "cannot read the window's pixels")
+        im = image.contents
+        check(im.bits_per_pixel == 32, f"{im.bits_per_pixel} bits a pixel")
+        raw = ctypes.string_at(im.data, im.bytes_per_line * height)
+        rows = [struct.unpack_from(f"<{width}I", raw, y * im.bytes_per_line) for y in range(height)]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XFree(im.data)
+        self.x.XFree(image)
+        return rows
 
     def close(self):
         if self.dpy:
@@ -356,6 +434,20 @@ def case_fps_overlay(server, hack, shots):
         expect_stop(h)
     finally:
         small.close()
+
+
+def case_window_with_alpha(server, hack, shots):
+    # In a depth-32 window the byte beyond the colours is alpha: every pixel the hack writes is
+    # opaque, or a compositing manager would show the window transparent.
+    w = server.xlib.argb_window(0, 0, 320, 240)
+    h = Hack(server, hack, "--window-id", str(w))
+    expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+    rows = server.xlib.pixels(w, 320, 240)
+    clear = sum(1 for row in rows for p in row if p >> 24 != 0xFF)
+    check(clear == 0, f"{clear} of {320 * 240} pixels are not opaque")
+    lit = sum(1 for row in rows for p in row if p & 0xFFFFFF)
+    check(lit > 300, f"only {lit} pixels lit")
+    expect_stop(h)
 
 
 def case_missing_window(server, hack, shots):
