@@ -722,6 +722,24 @@ def case_shared_memory_refused(server, saver):
             other.close()
 
 
+def case_servers_without_extensions(server, saver):
+    # Each extension the saver can use may be missing: it runs all the same, and ends with 0 and
+    # nothing said (under the sanitizers, no leak report either).
+    for extension in ("RANDR", "SYNC", "DAMAGE", "XTEST"):
+        other = XServer(options=["-extension", extension])
+        try:
+            s = start_saver(other, saver)
+            time.sleep(0.3)
+            check_playfield(other, (312, 84, 712, 684))
+            check(animates(other), f"without {extension}: the picture does not move")
+            os.kill(s.process.pid, signal.SIGTERM)
+            code = s.wait_exit(5.0)
+            check(code == 0, f"without {extension}: exit code {code}")
+            check(not s.output(), f"without {extension}: said {s.output()!r}")
+        finally:
+            other.close()
+
+
 def shared_segments(pid):
     """{shmid: marked for removal} for the System V segments the process created."""
     found = {}

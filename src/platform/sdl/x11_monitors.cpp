@@ -32,8 +32,10 @@ std::vector<Monitor> ScreenMonitors() {
   std::vector<Monitor> found;
   Display* display = x11::OpenDisplayWithin(nullptr).display;
   if (display == nullptr) return found;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (XRRQueryExtension(display, &event, &error) &&
+  // Asked of the server first: libXrandr keeps 32 bytes of its own for a server without RANDR.
+  int opcode = 0, event = 0, error = 0, major = 0, minor = 0;
+  if (XQueryExtension(display, "RANDR", &opcode, &event, &error) &&
+      XRRQueryExtension(display, &event, &error) &&
       XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
     int count = 0;
     XRRMonitorInfo* monitors =
