@@ -67,8 +67,9 @@ def leak_options(given):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self, width=WIDTH, height=HEIGHT, depth=24, options=(), user=None):
-        """options: more of the server's own switches; user: the (uid, gid) it runs as."""
+    def __init__(self, width=WIDTH, height=HEIGHT, depth=24, options=(), user=None, under=()):
+        """options: more of the server's own switches; user: the (uid, gid) it runs as; under: a
+        command the server runs under (such as unshare)."""
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
@@ -78,6 +79,7 @@ class XServer:
         if user is not None:
             command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
                        *command]
+        command = [*under, *command]
         self.process = subprocess.Popen(
             command, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
