@@ -800,10 +800,8 @@ def case_oversized_screen_refused(server, saver):
         big.close()
 
 
-def case_local_socket_spelled_otherwise(server, saver):
-    # "unix:N" is the same server as ":N": still one saver.
-    first = start_saver(server, saver)
-    env = dict(server.env, DISPLAY="unix" + server.display)
+def expect_second_refused(saver, env):
+    """A second saver, started with env, exits at once with 0."""
     second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
@@ -811,8 +809,14 @@ def case_local_socket_spelled_otherwise(server, saver):
     except subprocess.TimeoutExpired:
         second.kill()
         second.wait()
-        raise Failure("a second saver runs on unix" + server.display) from None
-    check(code == 0, f"the second saver's exit code is {code}")
+        raise Failure(f"a second saver runs on {env['DISPLAY']}") from None
+    check(code == 0, f"{env['DISPLAY']}: the second saver's exit code is {code}")
+
+
+def case_local_socket_spelled_otherwise(server, saver):
+    # "unix:N" is the same server as ":N": still one saver.
+    first = start_saver(server, saver)
+    expect_second_refused(saver, dict(server.env, DISPLAY="unix" + server.display))
     check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
@@ -865,15 +869,7 @@ def case_local_server_over_tcp(server, saver):
             env = dict(tcp.env, DISPLAY=f"{host}:{number}")
             check(subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0,
                   f"{host}:{number} does not reach the server")
-            second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-            try:
-                code = second.wait(1.0)
-            except subprocess.TimeoutExpired:
-                second.kill()
-                second.wait()
-                raise Failure(f"a second saver runs on {host}:{number}") from None
-            check(code == 0, f"{host}:{number}: the second saver's exit code is {code}")
+            expect_second_refused(saver, env)
             check(first.running(), f"the first saver ended beside {host}:{number}")
         tcp.xdotool("key", "a")
         expect_ends(first, "a key press")

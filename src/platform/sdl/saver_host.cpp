@@ -13,8 +13,8 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
-#include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
 
