@@ -42,7 +42,7 @@ std::uint32_t TickCount() {
 // Asked to stop, the hack has this long to close down on its own. Blocked in Xlib on a server
 // that stopped answering, it never would: it is ended where it stands. What it holds on the server
 // goes with the connection, and its shared segments are marked for removal from the start.
-constexpr std::uint32_t StopDeadlineMs = 500;
+constexpr std::uint32_t StopDeadlineMs = 200;
 
 void TakeStopSignals(sigset_t set) {
   int taken = 0;
