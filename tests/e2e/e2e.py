@@ -738,6 +738,15 @@ def case_servers_without_extensions(server, saver):
             code = s.wait_exit(5.0)
             check(code == 0, f"without {extension}: exit code {code}")
             check(not s.output(), f"without {extension}: said {s.output()!r}")
+            if extension == "XTEST":
+                continue  # no key to close the dialog with
+            d = Saver(other, saver, "/c")
+            other.wait_for_window(INFO_TITLE)
+            time.sleep(0.3)
+            other.xdotool("key", "Escape")
+            code = d.wait_exit(5.0)
+            check(code == 0, f"without {extension}: the dialog's exit code {code}")
+            check(not d.output(), f"without {extension}: the dialog said {d.output()!r}")
         finally:
             other.close()
 
