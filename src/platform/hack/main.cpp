@@ -74,7 +74,6 @@ bool CatchStopSignals(int* wakeRead) {
   return true;
 }
 
-
 // A manager stops its hack with a signal and takes the window down at about the same moment, in
 // either order. A window lost just before the stop signal comes is that stop, not a fault: wait a
 // little for the signal before calling it one.
