@@ -8,6 +8,9 @@
 
 namespace gdi {
 
+// The most pixels a screen may have (256 MB of them); CreateScreen refuses more.
+constexpr std::int64_t MaxScreenPixels = std::int64_t{1} << 26;
+
 Window CreateScreen(int width, int height);
 void DestroyScreen(Window screen);
 // The screen's pixels as 0x00RRGGBB, row-major, top row first, width * height values.

@@ -175,7 +175,7 @@ std::uint16_t U16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-constexpr std::int64_t MaxPixels = std::int64_t{1} << 26;
+constexpr std::int64_t MaxPixels = MaxScreenPixels;
 
 }  // namespace
 

@@ -8,6 +8,7 @@ program in it, sends real input with xdotool and looks at screenshots taken with
 
 import argparse
 import atexit
+import copy
 import ctypes
 import functools
 import os
@@ -15,6 +16,7 @@ import re
 import shutil
 import select
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -22,9 +24,11 @@ import tempfile
 import threading
 import time
 
+from silent_display import SilentDisplay
+
 WIDTH, HEIGHT = 1024, 768
 WINDOW_TITLE = "Vexillantine00"
-TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr")
+TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "xprop", "xlogo", "xrandr", "xdpyinfo")
 
 
 class Failure(Exception):
@@ -63,8 +67,9 @@ def leak_options(given):
 class XServer:
     """An Xvfb of its own, on a free display number that the server picks itself."""
 
-    def __init__(self, width=WIDTH, height=HEIGHT, depth=24, options=(), user=None):
-        """options: more of the server's own switches; user: the (uid, gid) it runs as."""
+    def __init__(self, width=WIDTH, height=HEIGHT, depth=24, options=(), user=None, under=()):
+        """options: more of the server's own switches; user: the (uid, gid) it runs as; under: a
+        command the server runs under (such as unshare)."""
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         # -noreset: the server must not start afresh whenever its last client leaves, or the
@@ -74,6 +79,7 @@ class XServer:
         if user is not None:
             command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
                        *command]
+        command = [*under, *command]
         self.process = subprocess.Popen(
             command, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -335,6 +341,20 @@ def start_saver(server, saver, switch="/s"):
     return s
 
 
+def start_saver_drawing(server, saver, playfield):
+    """start_saver for a playfield that is not the screen's centre."""
+    s = Saver(server, saver, "/s")
+    server.wait_for_window(f"^{WINDOW_TITLE}$")
+    deadline = time.monotonic() + 5
+    while server.screenshot().lit_pixels(*playfield) == 0:
+        if time.monotonic() > deadline:
+            shot = server.screenshot()
+            raise Failure(f"nothing drawn in {playfield}; {shot.lit_pixels(0, 0, shot.width, shot.height)} pixels lit on the screen")
+        time.sleep(0.1)
+    check(s.running(), "the saver ended on its own")
+    return s
+
+
 def wait_for_frames(server, timeout=5.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -406,6 +426,40 @@ def case_screen_resized(server, saver):
         expect_ends(s, "a key press")
     finally:
         big.close()
+
+
+def case_monitors_of_one_screen(server, saver):
+    # A 2048 x 768 screen made of two 1024 x 768 monitors: the game is laid out for the primary
+    # one (the first where none is primary) and drawn there; the window covers both, the other
+    # black.
+    layouts = [
+        ("none primary", ["L 1024/270x768/200+0+0 screen", "R 1024/270x768/200+1024+0 none"],
+         (312, 84, 712, 684), []),
+        ("the right one primary",
+         ["L 1024/270x768/200+0+0 screen", "*R 1024/270x768/200+1024+0 none"],
+         (1336, 84, 1736, 684), []),
+        ("the right one primary, no shared memory",
+         ["L 1024/270x768/200+0+0 screen", "*R 1024/270x768/200+1024+0 none"],
+         (1336, 84, 1736, 684), ["-extension", "MIT-SHM"]),
+    ]
+    for why, monitors, expected, options in layouts:
+        wide = XServer(2048, 768, options=options)
+        try:
+            for monitor in monitors:
+                wide.run("xrandr", "--setmonitor", *monitor.split())
+            s = start_saver_drawing(wide, saver, expected)
+            window = wide.wait_for_window(f"^{WINDOW_TITLE}$")
+            geometry = window_geometry(wide, window)
+            check(geometry == (0, 0, 2048, 768), f"{why}: window at {geometry}")
+            time.sleep(0.3)
+            shot = wide.screenshot()
+            check(shot.black_outside(expected), f"{why}: drawn outside the playfield {expected}")
+            lit = shot.lit_pixels(*expected)
+            check(lit > 500, f"{why}: only {lit} pixels lit in the playfield {expected}")
+            wide.xdotool("key", "a")
+            expect_ends(s, f"a key press ({why})")
+        finally:
+            wide.close()
 
 
 def case_playfield_on_small_screens(server, saver):
@@ -718,6 +772,33 @@ def case_shared_memory_refused(server, saver):
             other.close()
 
 
+def case_servers_without_extensions(server, saver):
+    # Each extension the saver can use may be missing: it runs all the same, and ends with 0 and
+    # nothing said (under the sanitizers, no leak report either).
+    for extension in ("RANDR", "SYNC", "DAMAGE", "XTEST"):
+        other = XServer(options=["-extension", extension])
+        try:
+            s = start_saver(other, saver)
+            time.sleep(0.3)
+            check_playfield(other, (312, 84, 712, 684))
+            check(animates(other), f"without {extension}: the picture does not move")
+            os.kill(s.process.pid, signal.SIGTERM)
+            code = s.wait_exit(5.0)
+            check(code == 0, f"without {extension}: exit code {code}")
+            check(not s.output(), f"without {extension}: said {s.output()!r}")
+            if extension == "XTEST":
+                continue  # no key to close the dialog with
+            d = Saver(other, saver, "/c")
+            other.wait_for_window(INFO_TITLE)
+            time.sleep(0.3)
+            other.xdotool("key", "Escape")
+            code = d.wait_exit(5.0)
+            check(code == 0, f"without {extension}: the dialog's exit code {code}")
+            check(not d.output(), f"without {extension}: the dialog said {d.output()!r}")
+        finally:
+            other.close()
+
+
 def shared_segments(pid):
     """{shmid: marked for removal} for the System V segments the process created."""
     found = {}
@@ -776,10 +857,8 @@ def case_oversized_screen_refused(server, saver):
         big.close()
 
 
-def case_local_socket_spelled_otherwise(server, saver):
-    # "unix:N" is the same server as ":N": still one saver.
-    first = start_saver(server, saver)
-    env = dict(server.env, DISPLAY="unix" + server.display)
+def expect_second_refused(saver, env):
+    """A second saver, started with env, exits at once with 0."""
     second = subprocess.Popen([saver, "/s"], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
@@ -787,11 +866,72 @@ def case_local_socket_spelled_otherwise(server, saver):
     except subprocess.TimeoutExpired:
         second.kill()
         second.wait()
-        raise Failure("a second saver runs on unix" + server.display) from None
-    check(code == 0, f"the second saver's exit code is {code}")
+        raise Failure(f"a second saver runs on {env['DISPLAY']}") from None
+    check(code == 0, f"{env['DISPLAY']}: the second saver's exit code is {code}")
+
+
+def case_local_socket_spelled_otherwise(server, saver):
+    # "unix:N" is the same server as ":N": still one saver.
+    first = start_saver(server, saver)
+    expect_second_refused(saver, dict(server.env, DISPLAY="unix" + server.display))
     check(len(server.windows(f"^{WINDOW_TITLE}$")) == 1, "two saver windows")
     server.xdotool("key", "a")
     expect_ends(first, "a key press")
+
+
+def screen_of(server, number, width, height):
+    """The server seen through another of its screens (DISPLAY=:N.number)."""
+    view = copy.copy(server)
+    view.display = f"{server.display}.{number}"
+    view.env = dict(server.env, DISPLAY=view.display)
+    view.width, view.height = width, height
+    return view
+
+
+def case_other_screen_of_the_display(server, saver):
+    # DISPLAY names screen 1: the saver covers that screen, at its size and in its visual (8 bits
+    # too), and the claim is that screen's: another on screen 1 exits, one on screen 0 starts.
+    for depth in (24, 8):
+        two = XServer(options=["-screen", "1", f"800x600x{depth}"])
+        try:
+            second = screen_of(two, 1, 800, 600)
+            s = start_saver(second, saver)
+            time.sleep(0.3)
+            window = second.wait_for_window(f"^{WINDOW_TITLE}$")
+            check(window_geometry(second, window) == (0, 0, 800, 600),
+                  f"{depth} bits: window at {window_geometry(second, window)}")
+            check_playfield(second, (200, 0, 600, 600))
+            check(two.top_level_count() == 0, f"{depth} bits: a window on screen 0")
+            check(two.screenshot().black(), f"{depth} bits: something drawn on screen 0")
+            again = Saver(second, saver, "/s")
+            check(again.wait_exit(1.0) == 0, f"{depth} bits: a second saver on screen 1 ran")
+            check(s.running(), f"{depth} bits: the first saver ended")
+            # Screen 0 is claimed apart; starting there takes the focus, which ends the first.
+            first = start_saver(two, saver)
+            check_playfield(two, (312, 84, 712, 684))
+            two.xdotool("key", "a")
+            expect_ends(first, f"a key press on screen 0 ({depth} bits)")
+        finally:
+            two.close()
+
+
+def case_local_server_over_tcp(server, saver):
+    # The local server reached over TCP, however spelled, is the one the local socket reaches:
+    # still one saver.
+    tcp = XServer(options=["-listen", "tcp"])
+    try:
+        first = start_saver(tcp, saver)
+        number = tcp.display[1:]
+        for host in ("localhost", "127.0.0.1", "[::1]", socket.gethostname()):
+            env = dict(tcp.env, DISPLAY=f"{host}:{number}")
+            check(subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0,
+                  f"{host}:{number} does not reach the server")
+            expect_second_refused(saver, env)
+            check(first.running(), f"the first saver ended beside {host}:{number}")
+        tcp.xdotool("key", "a")
+        expect_ends(first, "a key press")
+    finally:
+        tcp.close()
 
 
 def case_other_display_not_blocked(server, saver):
@@ -875,6 +1015,29 @@ def case_no_display_refused(server, saver):
         done, _ = run_alone(saver, args, without)
         check(done.returncode == 0 and done.stderr == refusal_line(" ".join(args)) + "\n",
               f"{args}: {done.returncode} {done.stderr!r}")
+
+
+def case_display_never_answers(server, saver):
+    # A server that takes the connection and never answers: one line and status 1 after the
+    # bounded wait (5 s), not a silent wait for ever.
+    silent = SilentDisplay()
+    try:
+        env = dict(server.env, DISPLAY=silent.display)
+        for args in (["/s"], ["/c"]):
+            started = time.monotonic()
+            try:
+                done = subprocess.run([saver, *args], env=env, capture_output=True, text=True,
+                                      timeout=10)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{args[0]}: still waiting 10 s later") from None
+            took = time.monotonic() - started
+            lines = done.stderr.splitlines()
+            check(done.returncode == 1, f"{args[0]}: exit code {done.returncode}")
+            check(len(lines) == 1 and lines[0].startswith("vexillantine: no display")
+                  and "did not answer" in lines[0], f"{args[0]}: said {done.stderr!r}")
+            check(took < 8, f"{args[0]}: took {took:.1f} s")
+    finally:
+        silent.close()
 
 
 def project_version():

@@ -43,6 +43,58 @@ for args in (["--trace", os.path.join(blocker, "t.jsonl")], ["--png", os.path.jo
     check(r.returncode == 1, "%s: exit %d, wanted 1" % (args, r.returncode))
     check(r.stderr.strip() != "", "%s: no error message" % args)
 
+# Options that would quietly write nothing, or one output over another, are refused before the
+# run: status 2, one line, nothing made.
+refused = os.path.join(out, "refused")
+for bad in (["--png-frames", "5"], ["--png-every", "2"],
+            ["--frames", "10", "--png", refused, "--png-frames", "3,500"],
+            ["--frames", "10", "--png", refused, "--png-every", "500"],
+            ["--frames", "2", "--trace", refused, "--png", refused],
+            ["--frames", "2", "--trace", refused, "--png", os.path.join(out, ".", "refused")]):
+    r = run(*bad)
+    check(r.returncode == 2, "%s: exit %d, wanted 2" % (bad, r.returncode))
+    lines = r.stderr.strip().splitlines()
+    check(len(lines) == 1, "%s: wanted one line on stderr, got %r" % (bad, r.stderr))
+    check(not os.path.exists(refused), "%s: left %s behind" % (bad, refused))
+
+
+def partial_files(directory):
+    return [n for n in os.listdir(directory) if n.endswith(".partial")]
+
+
+def complete_png(path):
+    data = open(path, "rb").read()
+    return data[:8] == b"\x89PNG\r\n\x1a\n" and data[-12:-4] == b"\0\0\0\0IEND"
+
+
+# A device is written as it is: a full one fails the run, and nothing is made beside it.
+r = run("--frames", "3", "--trace", "/dev/full")
+check(r.returncode == 1 and "/dev/full" in r.stderr, "/dev/full: exit %d %r" % (r.returncode, r.stderr))
+check(not partial_files("/dev"), "/dev/full: a temporary file left in /dev")
+
+# A full disk: the run fails, and what it leaves are whole files only. A small file system of our
+# own where this runs as root; skipped elsewhere.
+full = os.path.join(out, "full")
+os.makedirs(full)
+mounted = os.geteuid() == 0 and subprocess.run(
+    ["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", full], capture_output=True).returncode == 0
+if not mounted:
+    print("full disk: skipped (cannot mount a small file system here)")
+else:
+    try:
+        r = run("--frames", "600", "--trace", os.path.join(full, "trace.jsonl"))
+        check(r.returncode == 1 and r.stderr.strip(), "full disk, trace: exit %d %r" % (r.returncode, r.stderr))
+        check(os.listdir(full) == [], "full disk, trace: left %s" % os.listdir(full))
+        frames_dir = os.path.join(full, "frames")
+        r = run("--frames", "200", "--png", frames_dir)
+        check(r.returncode == 1 and r.stderr.strip(), "full disk, PNG: exit %d %r" % (r.returncode, r.stderr))
+        left = sorted(os.listdir(frames_dir))
+        check(left and not partial_files(frames_dir), "full disk, PNG: left %s" % left)
+        broken = [n for n in left if not complete_png(os.path.join(frames_dir, n))]
+        check(not broken, "full disk, PNG: incomplete files %s" % broken)
+    finally:
+        subprocess.run(["umount", full])
+
 # A short run across a tick wrap, with a trace and two PNGs.
 trace = os.path.join(out, "trace.jsonl")
 frames = os.path.join(out, "frames")
@@ -61,6 +113,7 @@ if r.returncode == 0:
     check(len(lines[0]["streaks"]) == 15, "fifteen streaks")
     check([l["globals"]["FrameParity"] for l in lines] == [0, 1, 0, 1, 0, 1, 0], "one frame per paint")
     check(sorted(os.listdir(frames)) == ["frame-000002.png", "frame-000005.png"], "PNG names")
+    check(not partial_files(out), "a temporary file left beside the trace")
     for name in os.listdir(frames):
         data = open(os.path.join(frames, name), "rb").read()
         check(data[:8] == b"\x89PNG\r\n\x1a\n", name + ": signature")

@@ -1,10 +1,8 @@
 // vexillantine-render: runs the game without a window on a scripted clock and writes what
 // happened, as a JSON-lines trace of the pools and as PNG pictures of the screen.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +12,7 @@
 #include "game/game.h"
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
+#include "output_file.h"
 #include "png_writer.h"
 #include "trace.h"
 #include "run.h"
@@ -85,6 +84,17 @@ std::uint64_t Number(const std::string& option, const std::string& value, std::u
   return v;
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(b, eb);
+  if (ea || eb) {
+    return std::filesystem::path(a).lexically_normal() ==
+           std::filesystem::path(b).lexically_normal();
+  }
+  return pa == pb;
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   bool pngEverySet = false;
@@ -146,6 +156,23 @@ Options Parse(int argc, char** argv) {
       throw BadArgument{"unknown argument '" + std::string(argv[i]) + "'"};
     }
   }
+  // Options that would quietly write nothing, or write over each other, are refused before the run.
+  if (o.pngDir.empty() && (pngEverySet || !o.pngFrames.empty())) {
+    throw BadArgument{std::string(pngEverySet ? "--png-every" : "--png-frames") +
+                      " chooses frames for --png, which is not given"};
+  }
+  const auto frames = static_cast<std::uint64_t>(o.script.frames);
+  if (!o.pngFrames.empty() && *o.pngFrames.rbegin() > frames) {
+    throw BadArgument{"--png-frames " + std::to_string(*o.pngFrames.rbegin()) +
+                      " is beyond the run's last frame, " + std::to_string(frames)};
+  }
+  if (pngEverySet && o.pngEvery > frames) {
+    throw BadArgument{"--png-every " + std::to_string(o.pngEvery) + " writes no frame of a " +
+                      std::to_string(frames) + "-frame run"};
+  }
+  if (!o.trace.empty() && !o.pngDir.empty() && SamePath(o.trace, o.pngDir)) {
+    throw BadArgument{"--trace and --png both name " + o.trace};
+  }
   // With --png alone, every frame is written.
   if (!o.pngDir.empty() && !pngEverySet && o.pngFrames.empty()) o.pngEvery = 1;
   return o;
@@ -164,17 +191,8 @@ bool WritePng(const std::string& dir, int frame, gdi::Window screen, const Scrip
     error = "cannot encode " + path + ": " + error;
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (std::fclose(f) != 0 || !ok) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  OutputFile file;
+  return file.Open(path, error) && file.Write(png.data(), png.size(), error) && file.Finish(error);
 }
 
 }  // namespace
@@ -197,15 +215,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::FILE* trace = nullptr;
-  if (!o.trace.empty()) {
-    trace = std::fopen(o.trace.c_str(), "wb");
-    if (trace == nullptr) {
-      std::fprintf(stderr, "vexillantine-render: cannot write trace file %s: %s\n", o.trace.c_str(),
-                   std::strerror(errno));
-      gdi::DestroyScreen(screen);
-      return 1;
-    }
+  std::string error;
+  OutputFile trace;
+  if (!o.trace.empty() && !trace.Open(o.trace, error)) {
+    std::fprintf(stderr, "vexillantine-render: %s\n", error.c_str());
+    gdi::DestroyScreen(screen);
+    return 1;
   }
   if (!o.pngDir.empty()) {
     std::error_code ec;
@@ -213,20 +228,15 @@ int main(int argc, char** argv) {
     if (ec || !std::filesystem::is_directory(o.pngDir)) {
       std::fprintf(stderr, "vexillantine-render: cannot create PNG directory %s: %s\n",
                    o.pngDir.c_str(), ec ? ec.message().c_str() : "not a directory");
-      if (trace != nullptr) std::fclose(trace);
       gdi::DestroyScreen(screen);
       return 1;
     }
   }
 
-  std::string error;
   RunScripted(screen, o.script, [&](int frame, std::uint32_t tick) {
-    if (trace != nullptr) {
+    if (!o.trace.empty()) {
       const std::string line = TraceLine(frame, tick);
-      if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
-        error = "cannot write trace file " + o.trace + ": " + std::strerror(errno);
-        return false;
-      }
+      if (!trace.Write(line.data(), line.size(), error)) return false;
     }
     const bool wanted = o.pngFrames.count(static_cast<std::uint64_t>(frame)) != 0 ||
                         (o.pngEvery != 0 && frame > 0 && frame % o.pngEvery == 0);
@@ -234,9 +244,8 @@ int main(int argc, char** argv) {
     return true;
   });
   gdi::DestroyScreen(screen);
-  if (trace != nullptr && std::fclose(trace) != 0 && error.empty()) {
-    error = "cannot write trace file " + o.trace + ": " + std::strerror(errno);
-  }
+  // The trace is given its name only when the whole run went well.
+  if (error.empty() && !o.trace.empty()) trace.Finish(error);
   if (!error.empty()) {
     std::fprintf(stderr, "vexillantine-render: %s\n", error.c_str());
     return 1;

@@ -2,16 +2,19 @@
 // hack with a signal; the hack draws into whatever window it is given, at that window's size,
 // and sleeps between frames.
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "game/game.h"
 #include "gdi/screen.h"
@@ -25,34 +28,50 @@ namespace {
 
 constexpr const char* Program = "vexillantine-hack";
 
-volatile sig_atomic_t StopRequested = 0;
+std::atomic<bool> StopRequested{false};
+std::atomic<bool> TornDown{false};
 int WakeWrite = -1;
-
-void OnStopSignal(int) {
-  StopRequested = 1;
-  // Wakes the wait at once; a full pipe already holds a wake-up.
-  const int saved = errno;
-  [[maybe_unused]] const ssize_t n = write(WakeWrite, "x", 1);
-  errno = saved;
-}
-
-bool CatchStopSignals(int* wakeRead) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  *wakeRead = fds[0];
-  WakeWrite = fds[1];
-  struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  return sigaction(SIGTERM, &sa, nullptr) == 0 && sigaction(SIGINT, &sa, nullptr) == 0;
-}
 
 std::uint32_t TickCount() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+// Asked to stop, the hack has this long to close down on its own. Blocked in Xlib on a server
+// that stopped answering, it never would: it is ended where it stands. What it holds on the server
+// goes with the connection, and its shared segments are marked for removal from the start.
+constexpr std::uint32_t StopDeadlineMs = 200;
+
+void TakeStopSignals(sigset_t set) {
+  int taken = 0;
+  while (sigwait(&set, &taken) != 0) {
+  }
+  StopRequested = true;
+  // Wakes the wait at once; a full pipe already holds a wake-up.
+  [[maybe_unused]] const ssize_t n = write(WakeWrite, "x", 1);
+  const std::uint32_t start = TickCount();
+  while (!TornDown && TickCount() - start < StopDeadlineMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!TornDown) _exit(0);
+}
+
+// The stop signals go to a thread of their own, which reaches the hack wherever it waits.
+// Called before any other thread starts, so that every thread leaves them blocked.
+bool CatchStopSignals(int* wakeRead) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  *wakeRead = fds[0];
+  WakeWrite = fds[1];
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+  std::thread(TakeStopSignals, set).detach();
+  return true;
 }
 
 // A manager stops its hack with a signal and takes the window down at about the same moment, in
@@ -62,13 +81,13 @@ constexpr std::uint32_t StopGraceMs = 300;
 
 bool StopFollows(int wakeRead) {
   const std::uint32_t start = TickCount();
-  while (StopRequested == 0) {
+  while (!StopRequested) {
     const std::uint32_t spent = TickCount() - start;
     if (spent >= StopGraceMs) break;
     pollfd fd = {wakeRead, POLLIN, 0};
     poll(&fd, 1, static_cast<int>(StopGraceMs - spent));
   }
-  return StopRequested != 0;
+  return StopRequested;
 }
 
 // The game at one window size. A new size starts a new game, since the playfield is laid out
@@ -136,7 +155,7 @@ int Run(const hack::Options& options, int wakeRead) {
   bool ahead = false;
   std::uint32_t aheadTick = 0;
 
-  while (StopRequested == 0) {
+  while (!StopRequested) {
     if (!session->Ok()) {
       std::fprintf(stderr, "%s: the window is too large to draw (%d x %d)\n", Program,
                    target.Width(), target.Height());
@@ -150,7 +169,7 @@ int Run(const hack::Options& options, int wakeRead) {
                                     : static_cast<int>(MsUntilNextFrame(before));
     pollfd fds[2] = {{target.Fd(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
     poll(fds, 2, wait);
-    if (StopRequested != 0) break;
+    if (StopRequested) break;
 
     const hack::X11Target::Events events = target.Drain();
     if (events.gone) {
@@ -250,5 +269,7 @@ int main(int argc, char** argv) {
   const hack::Options options =
       hack::ApplyManagerWindow(parsed.options, std::getenv("XSCREENSAVER_WINDOW"));
   SetGentle(options.gentle);
-  return Run(options, wakeRead);
+  const int code = Run(options, wakeRead);
+  TornDown = true;
+  return code;
 }

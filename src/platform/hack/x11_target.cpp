@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "gdi/screen.h"
+#include "platform/x11/connect.h"
 
 namespace hack {
 namespace {
@@ -65,9 +69,14 @@ std::string X11Target::Describe() const {
 bool X11Target::Open(const Options& options, const char* programName) {
   ProgramName = programName;
   program_ = programName;
-  display_ = XOpenDisplay(nullptr);
+  const x11::Opened opened = x11::OpenDisplayWithin(nullptr);
+  display_ = opened.display;
   if (display_ == nullptr) {
     error_ = "cannot open display '" + std::string(XDisplayName(nullptr)) + "'";
+    if (opened.silent) {
+      error_ += ": it took the connection and did not answer within " +
+                std::to_string(x11::AnswerWaitMs / 1000) + " s";
+    }
     return false;
   }
   XSetErrorHandler(TrapError);
@@ -126,6 +135,12 @@ bool X11Target::Adopt(Window window, bool own) {
 }
 
 bool X11Target::MakeImage() {
+  // Asked before a byte is allocated: a huge window would cost its image first.
+  if (std::int64_t{width_} * height_ > gdi::MaxScreenPixels) {
+    error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
+             std::to_string(height_) + ")";
+    return false;
+  }
   shmUsable_ = shmUsable_ || x11::Offered(display_);
   if (shmUsable_) {
     // A server on another machine, or one that refuses: the connection carries the pixels.
@@ -153,6 +168,10 @@ bool X11Target::MakeImage() {
   image_.format.redMask = static_cast<std::uint32_t>(visual_->red_mask);
   image_.format.greenMask = static_cast<std::uint32_t>(visual_->green_mask);
   image_.format.blueMask = static_cast<std::uint32_t>(visual_->blue_mask);
+  // The depth's bits beyond the colours are alpha (a 32-bit ARGB window): written opaque.
+  const std::uint64_t depthBits = depth_ >= 32 ? 0xFFFFFFFFu : (std::uint64_t{1} << depth_) - 1;
+  image_.format.alphaMask = static_cast<std::uint32_t>(
+      depthBits & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask));
   if (image_.data == nullptr || !pixels::Supported(image_.format)) {
     error_ = Describe() + " has a pixel layout the hack cannot draw (" +
              std::to_string(ximage_->bits_per_pixel) + " bits a pixel)";

@@ -31,11 +31,12 @@ bool Contiguous(std::uint32_t mask) {
 
 bool Native(const PixelFormat& f) {
   return f.bytesPerPixel == 4 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 &&
-         f.blueMask == 0xFF;
+         f.blueMask == 0xFF && f.alphaMask == 0;
 }
 
 std::uint32_t Convert(std::uint32_t rgb, const PixelFormat& f) {
-  return Place(rgb, 16, f.redMask) | Place(rgb, 8, f.greenMask) | Place(rgb, 0, f.blueMask);
+  return Place(rgb, 16, f.redMask) | Place(rgb, 8, f.greenMask) | Place(rgb, 0, f.blueMask) |
+         f.alphaMask;
 }
 
 void Store(std::uint8_t* at, std::uint32_t pixel, int bytesPerPixel) {
@@ -111,9 +112,10 @@ bool Supported(const PixelFormat& f) {
   if (f.bytesPerPixel != 2 && f.bytesPerPixel != 4) return false;
   const std::uint64_t limit = f.bytesPerPixel == 2 ? 0xFFFFu : 0xFFFFFFFFu;
   return Contiguous(f.redMask) && Contiguous(f.greenMask) && Contiguous(f.blueMask) &&
-         (f.redMask | f.greenMask | f.blueMask) <= limit &&
+         (f.redMask | f.greenMask | f.blueMask | f.alphaMask) <= limit &&
          (f.redMask & f.greenMask) == 0 && (f.redMask & f.blueMask) == 0 &&
-         (f.greenMask & f.blueMask) == 0;
+         (f.greenMask & f.blueMask) == 0 &&
+         (f.alphaMask & (f.redMask | f.greenMask | f.blueMask)) == 0;
 }
 
 bool SharesPixels(const Layout& l, const Image& image) {
@@ -351,9 +353,16 @@ gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi
 }
 
 void ClearImage(const Image& image) {
+  const PixelFormat& f = image.format;
   for (int y = 0; y < image.height; ++y) {
-    std::memset(image.data + static_cast<std::ptrdiff_t>(y) * image.stride, 0,
-                static_cast<std::size_t>(image.width) * image.format.bytesPerPixel);
+    std::uint8_t* row = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
+    if (f.alphaMask == 0) {
+      std::memset(row, 0, static_cast<std::size_t>(image.width) * f.bytesPerPixel);
+      continue;
+    }
+    for (int x = 0; x < image.width; ++x) {
+      Store(row + static_cast<std::ptrdiff_t>(x) * f.bytesPerPixel, f.alphaMask, f.bytesPerPixel);
+    }
   }
 }
 

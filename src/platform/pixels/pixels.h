@@ -48,6 +48,9 @@ struct PixelFormat {
   std::uint32_t redMask = 0xFF0000;
   std::uint32_t greenMask = 0x00FF00;
   std::uint32_t blueMask = 0x0000FF;
+  // Bits set in every pixel: a window with an alpha channel (depth 32) shows pixels with alpha 0
+  // transparent under a compositing manager.
+  std::uint32_t alphaMask = 0;
 };
 
 // Whether the copy can write this layout.
@@ -102,7 +105,7 @@ class ChangedCopy {
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,
                     const Image& image);
 
-// Fills the whole image with black.
+// Fills the whole image with (opaque) black.
 void ClearImage(const Image& image);
 
 }  // namespace pixels

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/x11/connect.h"
+
 namespace sdlhost {
 namespace {
 
@@ -39,11 +41,16 @@ std::optional<std::string> DisplayProblem() {
   const std::string x = Value("DISPLAY");
   const std::string wayland = Value("WAYLAND_DISPLAY");
   if (!x.empty()) {
-    Display* display = XOpenDisplay(x.c_str());
-    if (display != nullptr) {
-      XCloseDisplay(display);
+    const x11::Opened opened = x11::OpenDisplayWithin(x.c_str());
+    if (opened.display != nullptr) {
+      XCloseDisplay(opened.display);
       if (waylandDriver || driver.empty()) setenv("SDL_VIDEODRIVER", "x11", 1);
       return std::nullopt;
+    }
+    // SDL would try it too, and wait for ever.
+    if (opened.silent) {
+      return "no display: DISPLAY=" + x + " took the connection and did not answer within " +
+             std::to_string(x11::AnswerWaitMs / 1000) + " s";
     }
   }
   if (!wayland.empty() || waylandDriver) {

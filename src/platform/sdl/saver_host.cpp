@@ -14,6 +14,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_present.h"
 #include "shell/saver.h"
 
@@ -123,7 +124,7 @@ void SaverHost::Present(const SDL_Rect* area) {
   // while the old one still exists.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (w != width_ || h != height_) {
+  if (w != windowWidth_ || h != windowHeight_) {
     PresentCentred(w, h, area == nullptr);
     return;
   }
@@ -146,12 +147,12 @@ void SaverHost::Present(const SDL_Rect* area) {
   if (inPlace_ != nullptr)
     PresentInPlace(window_, surface, width_, height_, area);
   else
-    PresentPixels(window_, gdi::ScreenPixels(screen_), width_, height_, area);
+    PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, area, gameX_, gameY_);
 }
 
 bool SaverHost::PresentShared(const SDL_Rect* area) {
   if (sharedRefused_) return false;
-  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_)) {
+  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_, gameX_, gameY_)) {
     sharedRefused_ = true;
     return false;
   }
@@ -201,12 +202,13 @@ void SaverHost::PresentZoomed(bool whole) {
     PresentCentred(w, h, whole || w != shownWidth_ || h != shownHeight_);
     return;
   }
-  // Centred on the window as it is now, which a resize may have changed.
+  // Centred on the game's monitor, or on the window as it is now where a resize has changed it.
   pixels::Layout at = layout_;
   const int scaledW = at.oneAndAHalf ? at.gameWidth * 3 / 2 : at.gameWidth * at.zoom;
   const int scaledH = at.oneAndAHalf ? at.gameHeight * 3 / 2 : at.gameHeight * at.zoom;
-  at.left = (surface->w - scaledW) / 2;
-  at.top = (surface->h - scaledH) / 2;
+  const bool asMade = surface->w == windowWidth_ && surface->h == windowHeight_;
+  at.left = asMade ? gameX_ + (width_ - scaledW) / 2 : (surface->w - scaledW) / 2;
+  at.top = asMade ? gameY_ + (height_ - scaledH) / 2 : (surface->h - scaledH) / 2;
   if (whole || surface->w != shownWidth_ || surface->h != shownHeight_) {
     shownWidth_ = surface->w;
     shownHeight_ = surface->h;
@@ -233,7 +235,11 @@ void SaverHost::StopDrawingInPlace(bool keepContents) {
 }
 
 bool SaverHost::ClaimSingleInstance() {
-  return claim_.Claim(instance::InstanceName(WindowClass, std::getenv("DISPLAY")));
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    if (const std::optional<bool> claimed = x11::ClaimScreen(WindowClass)) return *claimed;
+  }
+  return claim_.Claim(instance::InstanceName(WindowClass, display));
 }
 
 bool SaverHost::InitVideo() {
@@ -247,6 +253,9 @@ bool SaverHost::InitVideo() {
   // Window surfaces go straight to the display server; left alone, SDL may back them with an
   // emulated graphics processor that costs most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL's displays from RandR take in every screen of the server, the first first; without it, its
+  // one display is the screen DISPLAY names, at that screen's size and visual.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   GuardAgainstStaleWakeups();
   PreferDefaultVisual();
   RouteCloseSignals();
@@ -266,10 +275,15 @@ bool SaverHost::RegisterWindowClass() {
   if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
   x_ = bounds.x;
   y_ = bounds.y;
-  width_ = bounds.w;
-  height_ = bounds.h;
-  shownWidth_ = width_;
-  shownHeight_ = height_;
+  windowWidth_ = bounds.w;
+  windowHeight_ = bounds.h;
+  const SDL_Rect game = GameArea(ScreenMonitors(), bounds.w, bounds.h);
+  gameX_ = game.x;
+  gameY_ = game.y;
+  width_ = game.w;
+  height_ = game.h;
+  shownWidth_ = windowWidth_;
+  shownHeight_ = windowHeight_;
   layout_ = pixels::ChooseLayout(zoom_, width_, height_);
   zoomed_ = layout_.zoom != 1 || layout_.oneAndAHalf;
   if (!MakeScreen()) return false;
@@ -291,11 +305,13 @@ bool SaverHost::MakeScreen() {
 }
 
 gdi::Window SaverHost::CreateSaverWindow() {
-  window_ = SDL_CreateWindow(WindowClass, x_, y_, width_, height_, SaverWindowFlags());
+  window_ = SDL_CreateWindow(WindowClass, x_, y_, windowWidth_, windowHeight_, SaverWindowFlags());
   if (window_ == nullptr) {
     std::fprintf(stderr, "vexillantine: cannot open the saver window: %s\n", SDL_GetError());
   }
   SetWindowIcon(window_, ClassIconId);
+  // The monitors beside the game's are never drawn: the server keeps them black.
+  BlackBackground(window_);
   ShowFullScreen(window_);
   PresentWhole();
   Send(shell::WmCreate);
@@ -353,8 +369,8 @@ void SaverHost::DrawNextFrameAhead() {
   // no wake-up for them. Else the next frame waits in the window's image for the loop to put it.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  const bool holdBack = shared_.ImagesAhead() > 0 && w == width_ && h == height_ &&
-                        shownWidth_ == width_ && shownHeight_ == height_;
+  const bool holdBack = shared_.ImagesAhead() > 0 && w == windowWidth_ && h == windowHeight_ &&
+                        shownWidth_ == windowWidth_ && shownHeight_ == windowHeight_;
   // The frame just put goes now: its report tells that the server is done with the images ahead.
   shared_.Flush();
   const int frames = holdBack ? shared_.ImagesAhead() : 1;

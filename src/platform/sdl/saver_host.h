@@ -1,4 +1,5 @@
-// The saver on SDL2: one borderless top-most window over the primary screen, SDL events turned into
+// The saver on SDL2: one borderless top-most window over the screen, the game laid out for its
+// primary monitor and the rest black, SDL events turned into
 // the shell's messages, the playfield presented from the software screen once per frame. On X the
 // screen draws straight into a shared image of the window's own; elsewhere, or where the server
 // refuses shared memory, into the window surface's pixels where their layout allows.
@@ -78,8 +79,12 @@ class SaverHost final : public shell::Host {
   SharedPresenter shared_;
   bool sharedRefused_ = false;  // no shared image to be had: the window surface it is
   InputWait input_;
-  int x_ = 0;
+  int x_ = 0;  // the window: the whole screen, every monitor of it
   int y_ = 0;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  int gameX_ = 0;  // the game's screen, at the primary monitor's place in the window
+  int gameY_ = 0;
   int width_ = 0;
   int height_ = 0;
   int shownWidth_ = 0;  // the window's size at the last present

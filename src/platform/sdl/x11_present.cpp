@@ -189,6 +189,18 @@ bool ClearThroughX(SDL_Window* window) {
   return true;
 }
 
+void BlackBackground(SDL_Window* window) {
+  XWindowOf info;
+  if (!FindXWindow(window, &info)) return;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.display, info.window, &attributes) == 0) return;
+  // Pixel 0 is black in any true-colour visual; a colour-mapped window has the default map.
+  const bool mapped = attributes.visual->c_class != TrueColor &&
+                      attributes.visual->c_class != DirectColor;
+  XSetWindowBackground(info.display, info.window,
+                       mapped ? BlackPixelOfScreen(attributes.screen) : 0);
+}
+
 }  // namespace sdlhost
 
 namespace sdlhost {

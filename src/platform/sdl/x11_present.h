@@ -42,6 +42,9 @@ void PreferDefaultVisual();
 // The whole window black, through X.
 bool ClearThroughX(SDL_Window* window);
 
+// Whatever of the window is not drawn shows black: the server fills it so whenever it is exposed.
+void BlackBackground(SDL_Window* window);
+
 }  // namespace sdlhost
 
 namespace sdlhost {

@@ -31,7 +31,7 @@ Display* LeftOpen = nullptr;
 
 }  // namespace
 
-bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
+bool SharedPresenter::Open(SDL_Window* window, int width, int height, int x, int y) {
   if (IsOpen()) return true;
   XWindowOf info;
   if (!FindXWindow(window, &info)) return false;
@@ -58,6 +58,8 @@ bool SharedPresenter::Open(SDL_Window* window, int width, int height) {
   }
   display_ = display;
   window_ = info.window;
+  x_ = x;
+  y_ = y;
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   images_[Main].reading = false;
   OpenAhead(visual->visual, attributes.depth, width, height);
@@ -123,7 +125,7 @@ void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
   if (right <= left || bottom <= top) return;
   image.lastPut = NextRequest(display_);
   // A report when the server has read the pixels, so that no put waits for an answer.
-  XShmPutImage(display_, window_, gc_, image.shared.image, left, top, left, top,
+  XShmPutImage(display_, window_, gc_, image.shared.image, left, top, left + x_, top + y_,
                static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
                report ? True : False);
   image.reading = true;

@@ -32,10 +32,10 @@ class SharedPresenter {
   SharedPresenter& operator=(const SharedPresenter&) = delete;
 
   // A width x height image for the window, laid out as the screen's pixels (0x00RRGGBB, rows
-  // packed), and where the server allows, the images ahead. False when the window is not on X, its
+  // packed), and where the server allows, the images ahead; they land at (x, y) of the window. False when the window is not on X, its
   // visual holds pixels another way (8 and 30 bits), or the system or the server refuses shared
   // memory: the caller presents otherwise.
-  bool Open(SDL_Window* window, int width, int height);
+  bool Open(SDL_Window* window, int width, int height, int x = 0, int y = 0);
   // Detaches the segments; call while the display is still open. Nothing to do when not open.
   // With wait false nothing waits for the server (see Holding), and the connection stays open:
   // for a process about to end.
@@ -76,6 +76,8 @@ class SharedPresenter {
 
   Display* display_ = nullptr;
   Window window_ = 0;
+  int x_ = 0;
+  int y_ = 0;
   GC gc_ = nullptr;
   Image images_[MaxImages];
   int ahead_ = 0;

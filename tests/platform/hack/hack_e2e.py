@@ -12,10 +12,14 @@ import ctypes
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from silent_display import SilentDisplay  # noqa: E402
 
 TOOLS = ("Xvfb", "xdotool", "import")
 WHITE = 0xFFFFFF
@@ -83,6 +87,33 @@ class XServer:
         check(done.returncode == 0, f"import failed: {done.stderr.strip()}")
 
 
+class XVisualInfo(ctypes.Structure):
+    _fields_ = [("visual", ctypes.c_void_p), ("visualid", ctypes.c_ulong), ("screen", ctypes.c_int),
+                ("depth", ctypes.c_int), ("c_class", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("colormap_size", ctypes.c_int), ("bits_per_rgb", ctypes.c_int)]
+
+
+class XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
+class XImagePrefix(ctypes.Structure):
+    """The start of Xlib's XImage, up to the fields read here."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
 class Xlib:
     """Bare windows made the way a manager makes them, through libX11 itself (no toolkit): a
     white background, so that any part the hack leaves undrawn shows."""
@@ -120,6 +151,56 @@ class Xlib:
     def destroy(self, window):
         self.x.XDestroyWindow(self.dpy, window)
         self.x.XSync(self.dpy, 0)
+
+    def argb_window(self, left, top, width, height):
+        """A depth-32 window with an alpha channel, as a compositing manager's clients make them,
+        its background opaque white."""
+        x = self.x
+        info = XVisualInfo()
+        x.XMatchVisualInfo.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                       ctypes.POINTER(XVisualInfo)]
+        true_colour = 4
+        check(x.XMatchVisualInfo(self.dpy, 0, 32, true_colour, ctypes.byref(info)),
+              "the server has no 32-bit true-colour visual")
+        root = x.XDefaultRootWindow(self.dpy)
+        x.XCreateColormap.restype = ctypes.c_ulong
+        x.XCreateColormap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p,
+                                      ctypes.c_int]
+        attributes = XSetWindowAttributes()
+        attributes.colormap = x.XCreateColormap(self.dpy, root, info.visual, 0)
+        attributes.background_pixel = 0xFFFFFFFF
+        attributes.border_pixel = 0
+        x.XCreateWindow.restype = ctypes.c_ulong
+        x.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_void_p, ctypes.c_ulong,
+                                    ctypes.POINTER(XSetWindowAttributes)]
+        back_pixel, border_pixel, colormap = 1 << 1, 1 << 3, 1 << 13
+        input_output = 1
+        w = x.XCreateWindow(self.dpy, root, left, top, width, height, 0, 32, input_output,
+                            info.visual, back_pixel | border_pixel | colormap,
+                            ctypes.byref(attributes))
+        x.XMapWindow(self.dpy, w)
+        x.XSync(self.dpy, 0)
+        return w
+
+    def pixels(self, window, width, height):
+        """The window's own pixel values (32 bits each, alpha included), row by row."""
+        x = self.x
+        x.XGetImage.restype = ctypes.POINTER(XImagePrefix)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        z_pixmap = 2
+        image = x.XGetImage(self.dpy, window, 0, 0, width, height, 0xFFFFFFFF, z_pixmap)
+        check(image, "cannot read the window's pixels")
+        im = image.contents
+        check(im.bits_per_pixel == 32, f"{im.bits_per_pixel} bits a pixel")
+        raw = ctypes.string_at(im.data, im.bytes_per_line * height)
+        rows = [struct.unpack_from(f"<{width}I", raw, y * im.bytes_per_line) for y in range(height)]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XFree(im.data)
+        self.x.XFree(image)
+        return rows
 
     def close(self):
         if self.dpy:
@@ -372,6 +453,20 @@ def case_fps_overlay(server, hack, shots):
         small.close()
 
 
+def case_window_with_alpha(server, hack, shots):
+    # In a depth-32 window the byte beyond the colours is alpha: every pixel the hack writes is
+    # opaque, or a compositing manager would show the window transparent.
+    w = server.xlib.argb_window(0, 0, 320, 240)
+    h = Hack(server, hack, "--window-id", str(w))
+    expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+    rows = server.xlib.pixels(w, 320, 240)
+    clear = sum(1 for row in rows for p in row if p >> 24 != 0xFF)
+    check(clear == 0, f"{clear} of {320 * 240} pixels are not opaque")
+    lit = sum(1 for row in rows for p in row if p & 0xFFFFFF)
+    check(lit > 300, f"only {lit} pixels lit")
+    expect_stop(h)
+
+
 def case_missing_window(server, hack, shots):
     h = Hack(server, hack, "--window-id", "0x1fffff0")
     expect_one_line_error(h, 1, "0x1fffff0", "does not exist")
@@ -386,6 +481,36 @@ def case_window_goes_away(server, hack, shots):
     expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
     server.xlib.destroy(w)
     expect_one_line_error(h, 1, hex(w), "went away")
+
+
+def exit_and_peak_mb(hack, timeout):
+    """The exit status and the largest resident size the hack reached, in MB."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pid, status, usage = os.wait4(hack.process.pid, os.WNOHANG)
+        if pid:
+            hack.process.returncode = os.waitstatus_to_exitcode(status)
+            return hack.process.returncode, usage.ru_maxrss / 1024
+        time.sleep(0.05)
+    raise Failure(f"still running {timeout} s later")
+
+
+def case_huge_window_refused(server, hack, shots):
+    # Refused with one line before its image is made, on start and when a window grows that big.
+    for start in ((16000, 16000), (320, 240)):
+        w = server.xlib.window(0, 0, *start)
+        h = Hack(server, hack, "--window-id", str(w))
+        if start == (320, 240):
+            expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+            server.xlib.resize(w, 16000, 16000)
+        code, peak = exit_and_peak_mb(h, 3.0)
+        lines = h.output().strip().splitlines()
+        what = f"from {start[0]} x {start[1]}"
+        check(code == 1, f"{what}: exit status {code}: {h.output()!r}")
+        check(len(lines) == 1 and "too large" in lines[0] and "16000 x 16000" in lines[0],
+              f"{what}: said {h.output()!r}")
+        check(peak < 300, f"{what}: {peak:.0f} MB resident at the peak")
+        server.xlib.destroy(w)
 
 
 def case_command_line(server, hack, shots):
@@ -403,6 +528,39 @@ def case_command_line(server, hack, shots):
     env = {k: v for k, v in server.env.items() if k != "DISPLAY"}
     h = Hack(server, hack, "--root", env=env)
     expect_one_line_error(h, 1, "cannot open display")
+
+
+def case_display_never_answers(server, hack, shots):
+    # A server that takes the connection and never answers: the manager's signal still ends the
+    # hack while it waits, and left alone it gives up after the bounded wait (5 s) with one line.
+    silent = SilentDisplay()
+    try:
+        env = dict(server.env, DISPLAY=silent.display)
+        h = Hack(server, hack, "--root", env=env)
+        time.sleep(0.5)
+        check(h.running(), f"ended before the signal: {h.output()!r}")
+        expect_stop(h)
+        h = Hack(server, hack, "--root", env=env)
+        code = h.wait_exit(8.0)
+        lines = h.output().strip().splitlines()
+        check(code == 1, f"exit status {code} after the wait: {h.output()!r}")
+        check(len(lines) == 1 and silent.display in lines[0] and "did not answer" in lines[0],
+              f"said {h.output()!r}")
+    finally:
+        silent.close()
+
+
+def case_stop_while_the_server_is_stopped(server, hack, shots):
+    # Stopped mid-run, the server answers nothing; the hack, blocked on it, still stops.
+    w = server.xlib.window(0, 0, 320, 240)
+    h = Hack(server, hack, "--window-id", str(w))
+    expect_game(server, (0, 0, 320, 240), playfield(320, 240), h)
+    server.process.send_signal(signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        expect_stop(h)
+    finally:
+        server.process.send_signal(signal.SIGCONT)
 
 
 def as_unprivileged(cmd):

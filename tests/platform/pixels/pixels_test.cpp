@@ -240,10 +240,13 @@ TEST(HackPixels, OtherPixelLayouts) {
   const PixelFormat rgb565{2, 0xF800, 0x07E0, 0x001F};
   const PixelFormat bgr888{4, 0x0000FF, 0x00FF00, 0xFF0000};
   const PixelFormat rgb30{4, 0x3FF00000, 0x000FFC00, 0x000003FF};
+  const PixelFormat argb{4, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
   const Case cases[] = {
       {rgb565, 0xFFFFFF, 0xFFFF}, {rgb565, 0xFF0000, 0xF800}, {rgb565, 0x00FF00, 0x07E0},
       {rgb565, 0x0000FF, 0x001F}, {rgb565, 0x808080, 0x8410}, {rgb565, 0x000000, 0x0000},
       {bgr888, 0x112233, 0x332211}, {rgb30, 0xFF0080, 0x3FC00200},
+      // An alpha channel is written opaque, black included.
+      {argb, 0x112233, 0xFF112233}, {argb, 0x000000, 0xFF000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.rgb << " into " << c.format.redMask);
@@ -276,6 +279,8 @@ TEST(HackPixels, TheScreenDrawsIntoTheImageOnlyWhenTheirPixelsAgree) {
        false},
       {"game smaller than the window", Layout{1, 63, 48, 0, 0}, PixelFormat{}, 0, false},
       {"game off the origin", Layout{1, 64, 48, 1, 0}, PixelFormat{}, 0, false},
+      {"alpha to set", pixels::LayoutFor(64, 48, 1),
+       PixelFormat{4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, false},
   };
   for (const Case& c : cases) {
     Canvas canvas(64, 48, c.format, c.padding);
@@ -291,6 +296,19 @@ TEST(HackPixels, SupportedLayouts) {
   EXPECT_FALSE(pixels::Supported(PixelFormat{2, 0xFF0000, 0xFF00, 0xFF}));     // masks too wide
   EXPECT_FALSE(pixels::Supported(PixelFormat{4, 0xFF00FF, 0x00FF00, 0xFF}));   // overlap, gaps
   EXPECT_FALSE(pixels::Supported(PixelFormat{4, 0, 0xFF00, 0xFF}));            // a channel missing
+  EXPECT_TRUE(pixels::Supported(PixelFormat{4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}));
+  EXPECT_FALSE(pixels::Supported(PixelFormat{4, 0xFF0000, 0xFF00, 0xFF, 0xFF800000}));  // overlap
+}
+
+TEST(HackPixels, ClearingLeavesOpaqueBlack) {
+  const PixelFormat argb{4, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
+  for (const PixelFormat& format : {PixelFormat{}, argb}) {
+    Canvas canvas(3, 2, format, 4);
+    pixels::ClearImage(canvas.image);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(canvas.At(x, y), format.alphaMask) << x << "," << y;
+    EXPECT_EQ(canvas.bytes[12], 0xAB) << "the row's padding is left alone";
+  }
 }
 
 }  // namespace
