@@ -16,6 +16,7 @@
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_present.h"
+#include "platform/x11/screen_claim.h"
 #include "shell/saver.h"
 
 namespace sdlhost {
