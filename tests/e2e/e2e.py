@@ -922,7 +922,15 @@ def case_local_server_over_tcp(server, saver):
     try:
         first = start_saver(tcp, saver)
         number = tcp.display[1:]
-        for host in ("localhost", "127.0.0.1", "[::1]", socket.gethostname()):
+        hosts = ["localhost", "127.0.0.1", "[::1]"]
+        # The machine's own name, where it names this machine (a bare chroot's /etc/hosts may
+        # not know it, and then no client reaches the server by it).
+        try:
+            socket.getaddrinfo(socket.gethostname(), None)
+            hosts.append(socket.gethostname())
+        except OSError:
+            print(f"local_server_over_tcp: {socket.gethostname()} does not resolve; not tried")
+        for host in hosts:
             env = dict(tcp.env, DISPLAY=f"{host}:{number}")
             check(subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0,
                   f"{host}:{number} does not reach the server")
