@@ -171,14 +171,22 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
   const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
-  // The destination's record words this transfer covers, and in them the stretches it touches
-  // and those it covers whole: the same for every row.
+  // The destination stretches this transfer touches, and those it covers whole: the same for
+  // every row. Up to 64 of them (the playfield's 26 at any screen width) are one window of the
+  // row's record; wider transfers go word by word.
   const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
+  const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
+  const bool windowed = end - first <= 64;
+  const std::uint64_t rangeWindow = Surface::Bits(0, end - first);
+  const std::uint64_t insideWindow = Surface::Bits(inFirst - first, inEnd - first);
+  // A source in the same place within its stretches has its stretches one for one with the
+  // destination's: its record's window is the destination's.
+  const int srcFirst = Surface::FirstTouched(sx0);
+  const bool aligned = inked && (sx0 & 15) == (ax.first & 15);
   const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
   static thread_local std::vector<std::uint64_t> range, inside, from;
-  if (d.KeepsInk()) {
+  if (d.KeepsInk() && !windowed) {
     for (auto* v : {&range, &inside, &from}) v->resize(static_cast<std::size_t>(d.inkWords));
-    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
     for (int w = w0; w < w1; ++w) {
       range[w] = Surface::WordBits(w, first, end);
       inside[w] = Surface::WordBits(w, inFirst, inEnd);
@@ -187,7 +195,6 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   const std::uint64_t* rangeWords = range.data();
   const std::uint64_t* insideWords = inside.data();
   std::uint64_t* fromWords = from.data();
-  const bool oneWord = w1 - w0 == 1;
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -223,51 +230,57 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
       work(0, n);
       continue;
     }
-    std::uint64_t* record = d.InkRow(y);
-    auto combine = [&](int w, std::uint64_t range, std::uint64_t inside, std::uint64_t from) {
-      std::uint64_t touch;
+    // Works on the stretches of one record word (bit k standing for stretch base + k) that can
+    // change, and returns the word as it is afterwards.
+    auto combine = [&](std::uint64_t record, int base, std::uint64_t range, std::uint64_t inside,
+                       std::uint64_t from) {
+      std::uint64_t touch = from;
       if constexpr (op == Op::Copy) {
-        touch = (record[w] & range) | from;
-        record[w] = (record[w] & ~inside) | from;
+        touch = (record & range) | from;
+        record = (record & ~inside) | from;
       } else if constexpr (op == Op::And) {
-        touch = record[w] & range;
+        touch = record & range;
       } else {
-        touch = from;
-        record[w] |= from;
+        record |= from;
       }
-      sw::ForWordRuns(touch, w << 6, [&](int a, int b) {
+      sw::ForWordRuns(touch, base, [&](int a, int b) {
         const int lo = std::max(a << Surface::InkShift, ax.first);
         const int hi = std::min(b << Surface::InkShift, ax.last);
         if (lo < hi) work(lo - ax.first, hi - ax.first);
       });
+      return record;
     };
     // The destination stretches where the source may have ink: all of them, unless the source
     // keeps a record.
     auto sourceRuns = [&](auto&& mark) {
-      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
-                  [&](int a, int b) {
-                    const int lo = std::max(a << Surface::InkShift, sx0);
-                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
-                    if (lo < hi)
-                      mark(Surface::FirstTouched(ax.first + lo - sx0),
-                           Surface::EndTouched(ax.first + hi - sx0));
-                  });
+      sw::ForRuns(inked->InkRow(sy), srcFirst, Surface::EndTouched(sx0 + n), [&](int a, int b) {
+        const int lo = std::max(a << Surface::InkShift, sx0);
+        const int hi = std::min(b << Surface::InkShift, sx0 + n);
+        if (lo < hi)
+          mark(Surface::FirstTouched(ax.first + lo - sx0), Surface::EndTouched(ax.first + hi - sx0));
+      });
     };
-    if (oneWord) {
-      std::uint64_t from = rangeWords[w0];
-      if (inked) {
+    if (windowed) {
+      std::uint64_t from = rangeWindow;
+      if (aligned) {
+        from = inked->Window(sy, srcFirst) & rangeWindow;
+      } else if (inked) {
         from = 0;
-        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - (w0 << 6), b - (w0 << 6)); });
+        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - first, b - first); });
       }
-      combine(w0, rangeWords[w0], insideWords[w0], from);
+      const std::uint64_t record =
+          combine(d.Window(y, first), first, rangeWindow, insideWindow, from);
+      if constexpr (op != Op::And) d.SetWindow(y, first, rangeWindow, record);
       continue;
     }
     if (inked) {
       std::fill(fromWords + w0, fromWords + w1, 0);
       sourceRuns([&](int a, int b) { Surface::SetBits(fromWords, a, b); });
     }
+    std::uint64_t* record = d.InkRow(y);
     for (int w = w0; w < w1; ++w)
-      combine(w, rangeWords[w], insideWords[w], inked ? fromWords[w] : rangeWords[w]);
+      record[w] = combine(record[w], w << 6, rangeWords[w], insideWords[w],
+                          inked ? fromWords[w] : rangeWords[w]);
   }
 }
 

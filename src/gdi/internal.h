@@ -132,6 +132,27 @@ struct Surface {
     for (int w = first + 1; w < last; ++w) row[w] = ~std::uint64_t{0};
     row[last] |= Bits(0, b - (last << 6));
   }
+  // Bits [first, first + 64) of a row's record as one word, bit 0 standing for stretch first: a
+  // span of up to 64 stretches reads as one word wherever it starts, so a transfer over the
+  // columns where two words meet costs what one within a word does. Bits past the record's end
+  // read as clear.
+  std::uint64_t Window(int y, int first) const {
+    const std::uint64_t* row = InkRow(y);
+    const int w = first >> 6, shift = first & 63;
+    std::uint64_t v = row[w] >> shift;
+    if (shift != 0 && w + 1 < inkWords) v |= row[w + 1] << (64 - shift);
+    return v;
+  }
+  // Writes the bits of mask from v back into the window that Window(y, first) read.
+  void SetWindow(int y, int first, std::uint64_t mask, std::uint64_t v) {
+    std::uint64_t* row = InkRow(y);
+    const int w = first >> 6, shift = first & 63;
+    row[w] = (row[w] & ~(mask << shift)) | ((v & mask) << shift);
+    if (shift != 0 && w + 1 < inkWords) {
+      const std::uint64_t high = mask >> (64 - shift);
+      row[w + 1] = (row[w + 1] & ~high) | ((v >> (64 - shift)) & high);
+    }
+  }
   static void ClearBits(std::uint64_t* row, int a, int b) {
     if (a >= b) return;
     const int first = a >> 6, last = (b - 1) >> 6;
