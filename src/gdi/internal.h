@@ -83,6 +83,9 @@ struct Surface {
   // stands for columns [16k, 16k + 16), and a clear bit means black. Every write to a kept surface
   // sets the bits it touches. Empty when not kept: then any row may hold anything.
   static constexpr int InkShift = 4;
+  // Set by every call that draws on the surface (and by a screen's change of memory); a screen's
+  // TakeScreenChanges clears it, and reports nothing while it stays clear.
+  bool drawnOn = true;
   std::vector<std::uint64_t> ink;  // inkWords words per row
   int inkWords = 0;
   bool KeepsInk() const { return !ink.empty(); }
@@ -226,6 +229,8 @@ struct WindowTag {
   // Caller memories taken by turns (AlternateScreenMemory): those the screen left, each with its
   // ink record as the screen left it.
   std::vector<std::pair<std::uint32_t*, std::vector<std::uint64_t>>> leftMemories;
+  // The screen's ink record at the last TakeScreenChanges; empty before the first.
+  std::vector<std::uint64_t> reportedInk;
 };
 
 namespace sw {
