@@ -142,6 +142,35 @@ BENCHMARK(BM_RoundFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// What a host asks after each frame: the playfield's changes since the last, from round 0 to the
+// busy round 2 and on, taken after every frame (the frame itself untimed). Counters: the
+// rectangles and the pixels they cover, per frame.
+void BM_ScreenChanges(benchmark::State& state) {
+  Replay game(static_cast<int>(state.range(0)));
+  game.ToRound(0);
+  std::vector<gdi::Rect> changes;
+  const gdi::Rect field = GamePlayfield();
+  double rects = 0, pixels = 0;
+  for (auto _ : state) {
+    PaintGame(game.tick += Step);
+    const auto t0 = Clock::now();
+    gdi::TakeScreenChanges(game.screen, field, changes);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    rects += static_cast<double>(changes.size());
+    for (const gdi::Rect& r : changes) pixels += (r.right - r.left) * (r.bottom - r.top);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rects"] = rects / n;
+  state.counters["pixels"] = pixels / n;
+}
+BENCHMARK(BM_ScreenChanges)
+    ->ArgName("width")
+    ->Arg(Width)
+    ->Arg(1920)
+    ->Iterations(6000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // One whole cycle, round 0's first frame to the next round 0, every eighth frame evicted and timed.
 void BM_CycleFrame(benchmark::State& state) {
   const bool evict = state.range(0) == Evicted;

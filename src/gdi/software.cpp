@@ -534,18 +534,31 @@ void TakeScreenChanges(Window screen, Rect area, std::vector<Rect>& out) {
     if (!s.KeepsInk() || then.size() != s.ink.size()) {
       out.push_back({x0, y0, x1, y1});
     } else {
-      static thread_local std::vector<OpenRun> open, next;
-      static thread_local std::vector<std::uint64_t> either;
+      static thread_local std::vector<OpenRun> openRuns, nextRuns;
+      static thread_local std::vector<std::uint64_t> rowWords, aboveWords;
+      std::vector<OpenRun>& open = openRuns;
+      std::vector<OpenRun>& next = nextRuns;
       open.clear();
-      either.resize(static_cast<std::size_t>(s.inkWords));
+      const int first = sw::Surface::FirstTouched(x0), end = sw::Surface::EndTouched(x1);
+      const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
+      rowWords.assign(static_cast<std::size_t>(s.inkWords), 0);
+      aboveWords.assign(static_cast<std::size_t>(s.inkWords), 0);
+      std::uint64_t* either = rowWords.data();
+      std::uint64_t* above = aboveWords.data();
       auto close = [&](const OpenRun& r, int bottom) {
         out.push_back({std::max(x0, r.a << sw::Surface::InkShift), r.top,
                        std::min(x1, r.b << sw::Surface::InkShift), bottom});
       };
-      const int first = sw::Surface::FirstTouched(x0), end = sw::Surface::EndTouched(x1);
       for (int y = y0; y < y1; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(s.inkWords);
-        for (int w = 0; w < s.inkWords; ++w) either[w] = then[at + w] | s.ink[at + w];
+        bool same = true;
+        for (int w = w0; w < w1; ++w) {
+          either[w] = (then[at + w] | s.ink[at + w]) & sw::Surface::WordBits(w, first, end);
+          same = same && either[w] == above[w];
+        }
+        // A row like the one above it goes on with every run open there.
+        if (same && y > y0) continue;
+        std::swap(either, above);
         // This row's runs against the runs open above it, both in column order: a run with the
         // same columns goes on, the others end here.
         next.clear();
@@ -558,7 +571,7 @@ void TakeScreenChanges(Window screen, Rect area, std::vector<Rect>& out) {
             next.push_back({a, b, y});
         };
         int runA = 0, runB = -1;
-        sw::ForRuns(either.data(), first, end, [&](int a, int b) {
+        sw::ForRuns(above, first, end, [&](int a, int b) {
           if (runB >= 0 && a - runB < JoinedGap) {
             runB = b;
             return;
