@@ -159,7 +159,8 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize, bool columns) {
 // Into a 32-bit surface from 32-bit pixels (8-bit sheets arrive expanded through their table).
 // Where the destination keeps its ink, only the columns that can change are worked on: black
 // stays black under SRCAND, and black source pixels change nothing under SRCPAINT and nothing
-// that is black already under SRCCOPY. inked is the source when its ink is kept and the transfer
+// that is black already under SRCCOPY. inked is the source when the transfer is direct and the
+// source knows where its ink lies: a 32-bit record of stretches, or an 8-bit sheet's runs.
 // is direct.
 // Built twice, the loader picking the clone the processor runs: the pixel loops go twice as wide
 // where the wider instructions exist, with the same integer results.
@@ -182,7 +183,7 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   // A source in the same place within its stretches has its stretches one for one with the
   // destination's: its record's window is the destination's.
   const int srcFirst = Surface::FirstTouched(sx0);
-  const bool aligned = inked && (sx0 & 15) == (ax.first & 15);
+  const bool aligned = inked && inked->bpp == 32 && (sx0 & 15) == (ax.first & 15);
   const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
   static thread_local std::vector<std::uint64_t> range, inside, from;
   if (d.KeepsInk() && !windowed) {
@@ -253,17 +254,37 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
     // The destination stretches where the source may have ink: all of them, unless the source
     // keeps a record.
     auto sourceRuns = [&](auto&& mark) {
-      sw::ForRuns(inked->InkRow(sy), srcFirst, Surface::EndTouched(sx0 + n), [&](int a, int b) {
-        const int lo = std::max(a << Surface::InkShift, sx0);
-        const int hi = std::min(b << Surface::InkShift, sx0 + n);
+      auto columns = [&](int a, int b) {
+        const int lo = std::max(a, sx0), hi = std::min(b, sx0 + n);
         if (lo < hi)
           mark(Surface::FirstTouched(ax.first + lo - sx0), Surface::EndTouched(ax.first + hi - sx0));
+      };
+      if (inked->bpp == 8) {
+        const Surface::Run* run = inked->inkRuns.data() + inked->inkRunRows[sy];
+        const Surface::Run* last = inked->inkRuns.data() + inked->inkRunRows[sy + 1];
+        run = std::partition_point(run, last, [&](const Surface::Run& r) { return r.b <= sx0; });
+        for (; run != last && run->a < sx0 + n; ++run) columns(run->a, run->b);
+        return;
+      }
+      sw::ForRuns(inked->InkRow(sy), srcFirst, Surface::EndTouched(sx0 + n), [&](int a, int b) {
+        columns(a << Surface::InkShift, b << Surface::InkShift);
       });
     };
     if (windowed) {
       std::uint64_t from = rangeWindow;
       if (aligned) {
         from = inked->Window(sy, srcFirst) & rangeWindow;
+        // A source's record tells of whole stretches, and at the transfer's edges part of a
+        // stretch lies outside it (ink off the playfield): the part that comes is looked at.
+        auto settle = [&](int bit, int i0, int i1) {
+          if ((from >> bit & 1) == 0) return;
+          std::uint32_t any = 0;
+          for (int i = i0; i < i1; ++i) any |= in[sx0 + i];
+          if (any == 0) from &= ~(std::uint64_t{1} << bit);
+        };
+        if (first < inFirst) settle(0, 0, std::min(n, ((first + 1) << Surface::InkShift) - ax.first));
+        if (inEnd < end)
+          settle(end - 1 - first, std::max(0, ((end - 1) << Surface::InkShift) - ax.first), n);
       } else if (inked) {
         from = 0;
         sourceRuns([&](int a, int b) { from |= Surface::Bits(a - first, b - first); });
@@ -271,6 +292,10 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
       const std::uint64_t record =
           combine(d.Window(y, first), first, rangeWindow, insideWindow, from);
       if constexpr (op != Op::And) d.SetWindow(y, first, rangeWindow, record);
+      if constexpr (op == Op::Copy) {
+        if (first < inFirst) sw::SettleEdge(d, y, first);
+        if (inEnd < end) sw::SettleEdge(d, y, end - 1);
+      }
       continue;
     }
     if (inked) {
@@ -373,7 +398,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       gathered.resize(static_cast<std::size_t>(ax.last - ax.first));
       row = gathered.data();
     }
-    const Surface* inked = direct && s->bpp == 32 && s->KeepsInk() ? s : nullptr;
+    const Surface* inked = direct && (s->bpp == 8 || s->KeepsInk()) ? s : nullptr;
     switch (op) {
       case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;

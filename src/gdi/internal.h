@@ -76,6 +76,14 @@ struct Surface {
   const std::uint32_t* Expanded();
   Pixels expanded;
   bool expandedValid = false;
+  // With the expanded copy, each row's runs of pixels other than black, [a, b) in column order:
+  // row y's are inkRuns[inkRunRows[y]] to inkRuns[inkRunRows[y + 1]]. A sprite's black margins
+  // then leave a destination's record as it was.
+  struct Run {
+    int a, b;
+  };
+  std::vector<Run> inkRuns;
+  std::vector<std::uint32_t> inkRunRows;
 
   // 32-bit surfaces may keep, for each row, which stretches of it may hold ink (anything but
   // black), so that clearing and copying a mostly black picture touch only what was drawn. A
@@ -283,6 +291,24 @@ inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
   });
 }
 
+// Whether stretch k of row y of a 32-bit surface is black all over.
+inline bool StretchBlack(const Surface& s, int y, int k) {
+  const std::uint32_t* p = s.Pixels32() + static_cast<std::size_t>(y) * s.width + (k << Surface::InkShift);
+  const int n = std::min(1 << Surface::InkShift, s.width - (k << Surface::InkShift));
+  std::uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= p[i];
+  return any == 0;
+}
+
+// A stretch that a write covered only in part keeps its bit, unless it turns out black all over:
+// the playfield's edges lie inside stretches, and a bit left on there would have every later
+// frame clear and copy those stretches for nothing. The stretch was just written, so looking at
+// it is cheap.
+inline void SettleEdge(Surface& s, int y, int k) {
+  std::uint64_t& word = s.InkRow(y)[k >> 6];
+  if ((word >> (k & 63) & 1) != 0 && StretchBlack(s, y, k)) word &= ~(std::uint64_t{1} << (k & 63));
+}
+
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
 // hold ink are written.
 [[gnu::always_inline]] inline void Blacken(Surface& s, int y, int x0, int x1) {
@@ -296,7 +322,11 @@ inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
     const int from = std::max(x0, a << Surface::InkShift), to = std::min(x1, b << Surface::InkShift);
     if (from < to) std::memset(row + from, 0, static_cast<std::size_t>(to - from) * 4);
   });
-  Surface::ClearBits(record, Surface::FirstInside(x0), s.EndInside(x1));
+  const int inFirst = Surface::FirstInside(x0), inEnd = s.EndInside(x1);
+  Surface::ClearBits(record, inFirst, inEnd);
+  const int first = Surface::FirstTouched(x0), end = Surface::EndTouched(x1);
+  if (first < inFirst) SettleEdge(s, y, first);
+  if (inEnd < end) SettleEdge(s, y, end - 1);
 }
 
 // Fills [x0, x1) of row y, already clipped to the surface.

@@ -214,6 +214,21 @@ const std::uint32_t* sw::Surface::Expanded() {
   if (!expandedValid) {
     expanded.resize(px8.size());
     for (std::size_t i = 0; i < px8.size(); ++i) expanded[i] = table[px8[i]];
+    inkRuns.clear();
+    inkRunRows.assign(static_cast<std::size_t>(height) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = expanded.data() + static_cast<std::size_t>(y) * width;
+      for (int x = 0; x < width;) {
+        if (row[x] == 0) {
+          ++x;
+          continue;
+        }
+        const int a = x;
+        while (x < width && row[x] != 0) ++x;
+        inkRuns.push_back({a, x});
+      }
+      inkRunRows[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(inkRuns.size());
+    }
     expandedValid = true;
   }
   return expanded.data();
