@@ -184,6 +184,8 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   // destination's: its record's window is the destination's.
   const int srcFirst = Surface::FirstTouched(sx0);
   const bool aligned = inked && inked->bpp == 32 && (sx0 & 15) == (ax.first & 15);
+  const bool crosses = Surface::Crosses(first, end - first);
+  const bool sourceCrosses = Surface::Crosses(srcFirst, end - first);
   const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
   static thread_local std::vector<std::uint64_t> range, inside, from;
   if (d.KeepsInk() && !windowed) {
@@ -273,7 +275,7 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
     if (windowed) {
       std::uint64_t from = rangeWindow;
       if (aligned) {
-        from = inked->Window(sy, srcFirst) & rangeWindow;
+        from = inked->Window(sy, srcFirst, sourceCrosses) & rangeWindow;
         // A source's record tells of whole stretches, and at the transfer's edges part of a
         // stretch lies outside it (ink off the playfield): the part that comes is looked at.
         auto settle = [&](int bit, int i0, int i1) {
@@ -290,11 +292,12 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
         sourceRuns([&](int a, int b) { from |= Surface::Bits(a - first, b - first); });
       }
       const std::uint64_t record =
-          combine(d.Window(y, first), first, rangeWindow, insideWindow, from);
-      if constexpr (op != Op::And) d.SetWindow(y, first, rangeWindow, record);
+          combine(d.Window(y, first, crosses), first, rangeWindow, insideWindow, from);
+      if constexpr (op != Op::And) d.SetWindow(y, first, crosses, rangeWindow, record);
+      // An edge stretch the source brought no ink to may have turned black all over.
       if constexpr (op == Op::Copy) {
-        if (first < inFirst) sw::SettleEdge(d, y, first);
-        if (inEnd < end) sw::SettleEdge(d, y, end - 1);
+        if (first < inFirst && (from & 1) == 0) sw::SettleEdge(d, y, first);
+        if (inEnd < end && (from >> (end - 1 - first) & 1) == 0) sw::SettleEdge(d, y, end - 1);
       }
       continue;
     }
@@ -398,7 +401,9 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       gathered.resize(static_cast<std::size_t>(ax.last - ax.first));
       row = gathered.data();
     }
-    const Surface* inked = direct && (s->bpp == 8 || s->KeepsInk()) ? s : nullptr;
+    // A sheet's runs are looked up row by row: worth it for a sprite, not for a streak's column.
+    const bool sprite = s->bpp == 8 && ax.last - ax.first > (1 << Surface::InkShift);
+    const Surface* inked = direct && (sprite || (s->bpp == 32 && s->KeepsInk())) ? s : nullptr;
     switch (op) {
       case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;

@@ -143,23 +143,24 @@ struct Surface {
     for (int w = first + 1; w < last; ++w) row[w] = ~std::uint64_t{0};
     row[last] |= Bits(0, b - (last << 6));
   }
-  // Bits [first, first + 64) of a row's record as one word, bit 0 standing for stretch first: a
-  // span of up to 64 stretches reads as one word wherever it starts, so a transfer over the
-  // columns where two words meet costs what one within a word does. Bits past the record's end
-  // read as clear.
-  std::uint64_t Window(int y, int first) const {
+  // Bits [first, first + span) of a row's record as one word, bit 0 standing for stretch first,
+  // span at most 64: a span reads as one word wherever it starts, so a transfer over the columns
+  // where two words meet costs what one within a word does. The bits above span tell of other
+  // stretches.
+  static bool Crosses(int first, int span) { return (first & 63) + span > 64; }
+  std::uint64_t Window(int y, int first, bool crosses) const {
     const std::uint64_t* row = InkRow(y);
     const int w = first >> 6, shift = first & 63;
     std::uint64_t v = row[w] >> shift;
-    if (shift != 0 && w + 1 < inkWords) v |= row[w + 1] << (64 - shift);
+    if (crosses) v |= row[w + 1] << (64 - shift);
     return v;
   }
-  // Writes the bits of mask from v back into the window that Window(y, first) read.
-  void SetWindow(int y, int first, std::uint64_t mask, std::uint64_t v) {
+  // Writes the bits of mask from v back into the window that Window(y, first, crosses) read.
+  void SetWindow(int y, int first, bool crosses, std::uint64_t mask, std::uint64_t v) {
     std::uint64_t* row = InkRow(y);
     const int w = first >> 6, shift = first & 63;
     row[w] = (row[w] & ~(mask << shift)) | ((v & mask) << shift);
-    if (shift != 0 && w + 1 < inkWords) {
+    if (crosses) {
       const std::uint64_t high = mask >> (64 - shift);
       row[w + 1] = (row[w + 1] & ~high) | ((v >> (64 - shift)) & high);
     }
@@ -300,10 +301,10 @@ inline bool StretchBlack(const Surface& s, int y, int k) {
   return any == 0;
 }
 
-// A stretch that a write covered only in part keeps its bit, unless it turns out black all over:
+// A stretch that a copy covered only in part keeps its bit, unless it turns out black all over:
 // the playfield's edges lie inside stretches, and a bit left on there would have every later
-// frame clear and copy those stretches for nothing. The stretch was just written, so looking at
-// it is cheap.
+// frame copy those stretches for nothing. The stretch was just written, so looking at it is
+// cheap.
 inline void SettleEdge(Surface& s, int y, int k) {
   std::uint64_t& word = s.InkRow(y)[k >> 6];
   if ((word >> (k & 63) & 1) != 0 && StretchBlack(s, y, k)) word &= ~(std::uint64_t{1} << (k & 63));
@@ -322,11 +323,7 @@ inline void SettleEdge(Surface& s, int y, int k) {
     const int from = std::max(x0, a << Surface::InkShift), to = std::min(x1, b << Surface::InkShift);
     if (from < to) std::memset(row + from, 0, static_cast<std::size_t>(to - from) * 4);
   });
-  const int inFirst = Surface::FirstInside(x0), inEnd = s.EndInside(x1);
-  Surface::ClearBits(record, inFirst, inEnd);
-  const int first = Surface::FirstTouched(x0), end = Surface::EndTouched(x1);
-  if (first < inFirst) SettleEdge(s, y, first);
-  if (inEnd < end) SettleEdge(s, y, end - 1);
+  Surface::ClearBits(record, Surface::FirstInside(x0), s.EndInside(x1));
 }
 
 // Fills [x0, x1) of row y, already clipped to the surface.

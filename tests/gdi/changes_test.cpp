@@ -63,6 +63,20 @@ std::string CheckChanges(const std::uint32_t* before, const std::uint32_t* now, 
   return {};
 }
 
+gdi::Obj MarginSheet() {
+  constexpr int w = 64, h = 8;
+  std::vector<std::uint8_t> dib(40 + 1024 + w * h, 0);
+  dib[0] = 40;
+  dib[4] = w;
+  dib[8] = h;
+  dib[12] = 1;
+  dib[14] = 8;
+  dib[40 + 4 * 9] = 200;  // colour 9: blue
+  for (int y = 0; y < h; ++y)
+    for (int x = 40; x < 45; ++x) dib[40 + 1024 + y * w + x] = 9;
+  return gdi::LoadDibBitmap(dib.data(), dib.size());
+}
+
 // A small screen drawn on through a window DC, with a brush, a pen, a font and a sheet at hand.
 struct SmallScreen {
   int width, height;
@@ -74,10 +88,25 @@ struct SmallScreen {
   gdi::Dc sheetDc = gdi::CreateCompatibleDC(nullptr);
   gdi::Obj sheet = gdi::LoadSheetBitmap(119);
   gdi::Obj oldSheet = gdi::SelectObject(sheetDc, sheet);
+  // A 64 x 8 sheet, black but for columns 40 to 44, and a bitmap as wide as the screen.
+  gdi::Dc marginDc = gdi::CreateCompatibleDC(nullptr);
+  gdi::Obj margin = MarginSheet();
+  gdi::Obj oldMargin = gdi::SelectObject(marginDc, margin);
+  gdi::Dc backDc = gdi::CreateCompatibleDC(nullptr);
+  gdi::Obj back;
+  gdi::Obj oldBack;
   std::vector<gdi::Rect> changes;
 
-  SmallScreen(int w, int h) : width(w), height(h), screen(gdi::CreateScreen(w, h)), dc(gdi::GetDC(screen)) {}
+  SmallScreen(int w, int h)
+      : width(w), height(h), screen(gdi::CreateScreen(w, h)), dc(gdi::GetDC(screen)),
+        back(gdi::CreateCompatibleBitmap(backDc, w, h)), oldBack(gdi::SelectObject(backDc, back)) {}
   ~SmallScreen() {
+    gdi::SelectObject(backDc, oldBack);
+    gdi::DeleteObject(back);
+    gdi::DeleteDC(backDc);
+    gdi::SelectObject(marginDc, oldMargin);
+    gdi::DeleteObject(margin);
+    gdi::DeleteDC(marginDc);
     gdi::SelectObject(sheetDc, oldSheet);
     gdi::DeleteObject(sheet);
     gdi::DeleteDC(sheetDc);
@@ -156,6 +185,19 @@ TEST(ScreenChanges, AreTheStretchesInkedThenOrNowJoinedIntoRectangles) {
        {24, 0, 300, 10},
        {{24, 5, 48, 6}}},
       {"an area off the screen", none, dot, {300, 0, 400, 40}, {}},
+      {"a sprite's black margins left out", none,
+       [](SmallScreen& s) { gdi::BitBlt(s.dc, 0, 3, 64, 8, s.marginDc, 0, 0, gdi::SrcPaint); },
+       whole,
+       {{32, 3, 48, 11}}},
+      {"ink beside a copy's edge left out",
+       none,
+       [](SmallScreen& s) {
+         const gdi::Rect beside{0, 0, 8, 40};
+         gdi::FillRect(s.backDc, &beside, s.brush);
+         gdi::BitBlt(s.dc, 8, 0, 92, 40, s.backDc, 8, 0, gdi::SrcCopy);
+       },
+       whole,
+       {}},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
