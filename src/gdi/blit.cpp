@@ -402,8 +402,10 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       row = gathered.data();
     }
     // A sheet's runs are looked up row by row: worth it for a sprite, not for a streak's column.
+    // A mask's ink is of no use: it only ever darkens what is there.
     const bool sprite = s->bpp == 8 && ax.last - ax.first > (1 << Surface::InkShift);
-    const Surface* inked = direct && (sprite || (s->bpp == 32 && s->KeepsInk())) ? s : nullptr;
+    const Surface* inked =
+        op != Op::And && direct && (sprite || (s->bpp == 32 && s->KeepsInk())) ? s : nullptr;
     switch (op) {
       case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
