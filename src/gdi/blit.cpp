@@ -178,8 +178,8 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
   const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
   const bool windowed = end - first <= 64;
-  const std::uint64_t rangeWindow = Surface::Bits(0, end - first);
-  const std::uint64_t insideWindow = Surface::Bits(inFirst - first, inEnd - first);
+  const std::uint64_t rangeWindow = windowed ? Surface::Bits(0, end - first) : 0;
+  const std::uint64_t insideWindow = windowed ? Surface::Bits(inFirst - first, inEnd - first) : 0;
   // A source in the same place within its stretches has its stretches one for one with the
   // destination's: its record's window is the destination's.
   const int srcFirst = Surface::FirstTouched(sx0);
