@@ -67,6 +67,45 @@ void BM_GdiPresentPlayfield(benchmark::State& state) {
 }
 BENCHMARK(BM_GdiPresentPlayfield)->Apply(Median);
 
+// The playfield presented from a screen-sized back buffer that keeps its ink, at 1024 x 768 and
+// 1920 x 1080: the same 400 x 600 field and the same drawing, so the same inked pixels. Two back
+// buffers with different streaks are presented by turns, so each copy changes what the last left.
+void BM_GdiPresentInkedPlayfield(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = width == 1920 ? 1080 : 768;
+  const int left = width / 2 - 200, top = height / 2 - 300;
+  gdi::Window screen = gdi::CreateScreen(width, height);
+  gdi::Dc paint = gdi::GetDC(screen);
+  gdi::Dc back[2];
+  gdi::Obj bitmaps[2], old[2];
+  gdi::Obj brush = gdi::CreateSolidBrush(gdi::Rgb(90, 140, 250));
+  for (int k = 0; k < 2; ++k) {
+    back[k] = gdi::CreateCompatibleDC(nullptr);
+    bitmaps[k] = gdi::CreateCompatibleBitmap(back[k], width, height);
+    old[k] = gdi::SelectObject(back[k], bitmaps[k]);
+    for (int x = left + 3 + 11 * k; x < left + 400; x += 29) {
+      const int y = top + (x * 37 + 101 * k) % 500;
+      const gdi::Rect streak{x, y, x + 2, y + 80};
+      gdi::FillRect(back[k], &streak, brush);
+    }
+    const gdi::Rect hud{left + 8, top + 8, left + 160, top + 30};
+    gdi::FillRect(back[k], &hud, brush);
+  }
+  int turn = 0;
+  for (auto _ : state) {
+    gdi::BitBlt(paint, left, top, 400, 600, back[turn], left, top, gdi::SrcCopy);
+    turn ^= 1;
+  }
+  for (int k = 0; k < 2; ++k) {
+    gdi::SelectObject(back[k], old[k]);
+    gdi::DeleteObject(bitmaps[k]);
+    gdi::DeleteDC(back[k]);
+  }
+  gdi::DeleteObject(brush);
+  gdi::ReleaseDC(screen, paint);
+  gdi::DestroyScreen(screen);
+}
+BENCHMARK(BM_GdiPresentInkedPlayfield)->ArgName("width")->Arg(1024)->Arg(1920)->Apply(Median);
+
 // Surfaces that keep a record of their ink skip black, so these two run on surfaces without it:
 // the cost of a full pass.
 void BM_GdiClearPlayfield(benchmark::State& state) {

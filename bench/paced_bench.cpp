@@ -1,14 +1,15 @@
 // Frames of the real game, round by round, as the saver meets them. A frame drawn after a sleep
 // starts with caches that other work has emptied; frames run back to back keep the whole working
 // set hot and hide what a frame really costs. Each benchmark replays the game on the scripted
-// clock at 1024 x 768 to the start of its round and times that round's frames, each started:
+// clock to the start of its round and times that round's frames, each started:
 //   hot      right after the last one (the busy-scene benchmark's conditions),
 //   evicted  after a buffer twice the last-level cache has been written and read back,
 //   paced    17 ms after the last one started, sleeping in between (one frame a wake-up),
 //   bursts   six back to back every 102 ms, sleeping in between (the saver's own rhythm at this
 //            size, which draws five frames ahead of their ticks each wake-up); a burst's time
 //            counts as six frames of its average.
-// Counters: p50 and p90 of the frame in microseconds. The Cycle benchmark samples the whole
+// The screen is 1024 x 768, or 1920 x 1080 (width:1920): the same playfield in a wider back buffer
+// and screen. Counters: p50 and p90 of the frame in microseconds. The Cycle benchmark samples the whole
 // five-round cycle: every eighth frame is evicted and timed, the rest run untimed.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 enum Mode { Hot, Evicted, Paced, Bursts };
 
 constexpr int Width = 1024, Height = 768;
+int HeightFor(int width) { return width == 1920 ? 1080 : Height; }
 constexpr std::uint32_t StartTick = 1000, Step = 17;
 constexpr int BurstFrames = 6;
 
@@ -62,7 +64,9 @@ void EvictCaches() {
 
 // The game replayed from its start to the first frame of `round`, from scratch every time.
 struct Replay {
-  gdi::Window screen = gdi::CreateScreen(Width, Height);
+  explicit Replay(int w = Width) : width(w), screen(gdi::CreateScreen(w, HeightFor(w))) {}
+  int width;
+  gdi::Window screen;
   std::uint32_t tick = StartTick;
   ~Replay() {
     StopGame();
@@ -70,7 +74,7 @@ struct Replay {
   }
   void ToRound(int round) {
     StopGame();
-    StartProgram(Width, Height, StartTick);
+    StartProgram(width, HeightFor(width), StartTick);
     CreateGame(screen, StartTick);
     tick = StartTick;
     for (int k = 0; k < 400000; ++k) {
@@ -101,7 +105,7 @@ void Report(benchmark::State& state, const std::vector<double>& times) {
 void BM_RoundFrame(benchmark::State& state) {
   const int round = static_cast<int>(state.range(0));
   const auto mode = static_cast<Mode>(state.range(1));
-  Replay game;
+  Replay game(static_cast<int>(state.range(2)));
   game.ToRound(round);
   std::vector<double> times;
   auto lastStart = Clock::now();
@@ -120,21 +124,50 @@ void BM_RoundFrame(benchmark::State& state) {
   Report(state, times);
 }
 BENCHMARK(BM_RoundFrame)
-    ->ArgNames({"round", "mode"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {Hot, Evicted}})
+    ->ArgNames({"round", "mode", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Hot, Evicted}, {Width, 1920}})
     ->Iterations(400)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoundFrame)
-    ->ArgNames({"round", "mode"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {Paced}})
+    ->ArgNames({"round", "mode", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Paced}, {Width, 1920}})
     ->Iterations(120)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoundFrame)
-    ->ArgNames({"round", "mode"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {Bursts}})
+    ->ArgNames({"round", "mode", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {Bursts}, {Width, 1920}})
     ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// What a host asks after each frame: the playfield's changes since the last, from round 0 to the
+// busy round 2 and on, taken after every frame (the frame itself untimed). Counters: the
+// rectangles and the pixels they cover, per frame.
+void BM_ScreenChanges(benchmark::State& state) {
+  Replay game(static_cast<int>(state.range(0)));
+  game.ToRound(0);
+  std::vector<gdi::Rect> changes;
+  const gdi::Rect field = GamePlayfield();
+  double rects = 0, pixels = 0;
+  for (auto _ : state) {
+    PaintGame(game.tick += Step);
+    const auto t0 = Clock::now();
+    gdi::TakeScreenChanges(game.screen, field, changes);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    rects += static_cast<double>(changes.size());
+    for (const gdi::Rect& r : changes) pixels += (r.right - r.left) * (r.bottom - r.top);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rects"] = rects / n;
+  state.counters["pixels"] = pixels / n;
+}
+BENCHMARK(BM_ScreenChanges)
+    ->ArgName("width")
+    ->Arg(Width)
+    ->Arg(1920)
+    ->Iterations(6000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -160,7 +160,8 @@ Axis MakeAxis(int pos, int size, int srcPos, int srcSize, bool columns) {
 // Into a 32-bit surface from 32-bit pixels (8-bit sheets arrive expanded through their table).
 // Where the destination keeps its ink, only the columns that can change are worked on: black
 // stays black under SRCAND, and black source pixels change nothing under SRCPAINT and nothing
-// that is black already under SRCCOPY. inked is the source when its ink is kept and the transfer
+// that is black already under SRCCOPY. inked is the source when the transfer is direct and the
+// source knows where its ink lies: a 32-bit record of stretches, or an 8-bit sheet's runs.
 // is direct.
 // Built twice, the loader picking the clone the processor runs: the pixel loops go twice as wide
 // where the wider instructions exist, with the same integer results.
@@ -172,14 +173,24 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   int lastRow = -1;
   const bool mirrored = !direct && ax.flip && ax.dstSize == ax.srcSize;
   const int sx0 = direct ? static_cast<int>(ax.Source(ax.first)) : 0;
-  // The destination's record words this transfer covers, and in them the stretches it touches
-  // and those it covers whole: the same for every row.
+  // The destination stretches this transfer touches, and those it covers whole: the same for
+  // every row. Up to 64 of them (the playfield's 26 at any screen width) are one window of the
+  // row's record; wider transfers go word by word.
   const int first = Surface::FirstTouched(ax.first), end = Surface::EndTouched(ax.last);
+  const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
+  const bool windowed = end - first <= 64;
+  const std::uint64_t rangeWindow = windowed ? Surface::Bits(0, end - first) : 0;
+  const std::uint64_t insideWindow = windowed ? Surface::Bits(inFirst - first, inEnd - first) : 0;
+  // A source in the same place within its stretches has its stretches one for one with the
+  // destination's: its record's window is the destination's.
+  const int srcFirst = Surface::FirstTouched(sx0);
+  const bool aligned = inked && inked->bpp == 32 && (sx0 & 15) == (ax.first & 15);
+  const bool crosses = Surface::Crosses(first, end - first);
+  const bool sourceCrosses = Surface::Crosses(srcFirst, end - first);
   const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
   static thread_local std::vector<std::uint64_t> range, inside, from;
-  if (d.KeepsInk()) {
+  if (d.KeepsInk() && !windowed) {
     for (auto* v : {&range, &inside, &from}) v->resize(static_cast<std::size_t>(d.inkWords));
-    const int inFirst = Surface::FirstInside(ax.first), inEnd = d.EndInside(ax.last);
     for (int w = w0; w < w1; ++w) {
       range[w] = Surface::WordBits(w, first, end);
       inside[w] = Surface::WordBits(w, inFirst, inEnd);
@@ -188,7 +199,6 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
   const std::uint64_t* rangeWords = range.data();
   const std::uint64_t* insideWords = inside.data();
   std::uint64_t* fromWords = from.data();
-  const bool oneWord = w1 - w0 == 1;
   for (int y = ay.first; y < ay.last; ++y) {
     const int sy = rows[y - ay.first];
     std::uint32_t* __restrict out = d.Row32(y) + ax.first;
@@ -224,51 +234,82 @@ VEX_WIDE_LOOPS void Rows32(Surface& d, const std::uint32_t* src, int srcWidth,
       work(0, n);
       continue;
     }
-    std::uint64_t* record = d.InkRow(y);
-    auto combine = [&](int w, std::uint64_t range, std::uint64_t inside, std::uint64_t from) {
-      std::uint64_t touch;
+    // Works on the stretches of one record word (bit k standing for stretch base + k) that can
+    // change, and returns the word as it is afterwards.
+    auto combine = [&](std::uint64_t record, int base, std::uint64_t range, std::uint64_t inside,
+                       std::uint64_t from) {
+      std::uint64_t touch = from;
       if constexpr (op == Op::Copy) {
-        touch = (record[w] & range) | from;
-        record[w] = (record[w] & ~inside) | from;
+        touch = (record & range) | from;
+        record = (record & ~inside) | from;
       } else if constexpr (op == Op::And) {
-        touch = record[w] & range;
+        touch = record & range;
       } else {
-        touch = from;
-        record[w] |= from;
+        record |= from;
       }
-      sw::ForWordRuns(touch, w << 6, [&](int a, int b) {
+      sw::ForWordRuns(touch, base, [&](int a, int b) {
         const int lo = std::max(a << Surface::InkShift, ax.first);
         const int hi = std::min(b << Surface::InkShift, ax.last);
         if (lo < hi) work(lo - ax.first, hi - ax.first);
       });
+      return record;
     };
     // The destination stretches where the source may have ink: all of them, unless the source
     // keeps a record.
     auto sourceRuns = [&](auto&& mark) {
-      sw::ForRuns(inked->InkRow(sy), Surface::FirstTouched(sx0), Surface::EndTouched(sx0 + n),
-                  [&](int a, int b) {
-                    const int lo = std::max(a << Surface::InkShift, sx0);
-                    const int hi = std::min(b << Surface::InkShift, sx0 + n);
-                    if (lo < hi)
-                      mark(Surface::FirstTouched(ax.first + lo - sx0),
-                           Surface::EndTouched(ax.first + hi - sx0));
-                  });
-    };
-    if (oneWord) {
-      std::uint64_t from = rangeWords[w0];
-      if (inked) {
-        from = 0;
-        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - (w0 << 6), b - (w0 << 6)); });
+      auto columns = [&](int a, int b) {
+        const int lo = std::max(a, sx0), hi = std::min(b, sx0 + n);
+        if (lo < hi)
+          mark(Surface::FirstTouched(ax.first + lo - sx0), Surface::EndTouched(ax.first + hi - sx0));
+      };
+      if (inked->bpp == 8) {
+        const Surface::Run* run = inked->inkRuns.data() + inked->inkRunRows[sy];
+        const Surface::Run* last = inked->inkRuns.data() + inked->inkRunRows[sy + 1];
+        run = std::partition_point(run, last, [&](const Surface::Run& r) { return r.b <= sx0; });
+        for (; run != last && run->a < sx0 + n; ++run) columns(run->a, run->b);
+        return;
       }
-      combine(w0, rangeWords[w0], insideWords[w0], from);
+      sw::ForRuns(inked->InkRow(sy), srcFirst, Surface::EndTouched(sx0 + n), [&](int a, int b) {
+        columns(a << Surface::InkShift, b << Surface::InkShift);
+      });
+    };
+    if (windowed) {
+      std::uint64_t from = rangeWindow;
+      if (aligned) {
+        from = inked->Window(sy, srcFirst, sourceCrosses) & rangeWindow;
+        // A source's record tells of whole stretches, and at the transfer's edges part of a
+        // stretch lies outside it (ink off the playfield): the part that comes is looked at.
+        auto settle = [&](int bit, int i0, int i1) {
+          if ((from >> bit & 1) == 0) return;
+          std::uint32_t any = 0;
+          for (int i = i0; i < i1; ++i) any |= in[sx0 + i];
+          if (any == 0) from &= ~(std::uint64_t{1} << bit);
+        };
+        if (first < inFirst) settle(0, 0, std::min(n, ((first + 1) << Surface::InkShift) - ax.first));
+        if (inEnd < end)
+          settle(end - 1 - first, std::max(0, ((end - 1) << Surface::InkShift) - ax.first), n);
+      } else if (inked) {
+        from = 0;
+        sourceRuns([&](int a, int b) { from |= Surface::Bits(a - first, b - first); });
+      }
+      const std::uint64_t record =
+          combine(d.Window(y, first, crosses), first, rangeWindow, insideWindow, from);
+      if constexpr (op != Op::And) d.SetWindow(y, first, crosses, rangeWindow, record);
+      // An edge stretch the source brought no ink to may have turned black all over.
+      if constexpr (op == Op::Copy) {
+        if (first < inFirst && (from & 1) == 0) sw::SettleEdge(d, y, first);
+        if (inEnd < end && (from >> (end - 1 - first) & 1) == 0) sw::SettleEdge(d, y, end - 1);
+      }
       continue;
     }
     if (inked) {
       std::fill(fromWords + w0, fromWords + w1, 0);
       sourceRuns([&](int a, int b) { Surface::SetBits(fromWords, a, b); });
     }
+    std::uint64_t* record = d.InkRow(y);
     for (int w = w0; w < w1; ++w)
-      combine(w, rangeWords[w], insideWords[w], inked ? fromWords[w] : rangeWords[w]);
+      record[w] = combine(record[w], w << 6, rangeWords[w], insideWords[w],
+                          inked ? fromWords[w] : rangeWords[w]);
   }
 }
 
@@ -361,7 +402,11 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       gathered.resize(static_cast<std::size_t>(ax.last - ax.first));
       row = gathered.data();
     }
-    const Surface* inked = direct && s->bpp == 32 && s->KeepsInk() ? s : nullptr;
+    // A sheet's runs are looked up row by row: worth it for a sprite, not for a streak's column.
+    // A mask's ink is of no use: it only ever darkens what is there.
+    const bool sprite = s->bpp == 8 && ax.last - ax.first > (1 << Surface::InkShift);
+    const Surface* inked =
+        op != Op::And && direct && (sprite || (s->bpp == 32 && s->KeepsInk())) ? s : nullptr;
     switch (op) {
       case Op::Copy: Rows32<Op::Copy>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;

@@ -76,6 +76,14 @@ struct Surface {
   const std::uint32_t* Expanded();
   Pixels expanded;
   bool expandedValid = false;
+  // With the expanded copy, each row's runs of pixels other than black, [a, b) in column order:
+  // row y's are inkRuns[inkRunRows[y]] to inkRuns[inkRunRows[y + 1]]. A sprite's black margins
+  // then leave a destination's record as it was.
+  struct Run {
+    int a, b;
+  };
+  std::vector<Run> inkRuns;
+  std::vector<std::uint32_t> inkRunRows;
 
   // 32-bit surfaces may keep, for each row, which stretches of it may hold ink (anything but
   // black), so that clearing and copying a mostly black picture touch only what was drawn. A
@@ -83,6 +91,9 @@ struct Surface {
   // stands for columns [16k, 16k + 16), and a clear bit means black. Every write to a kept surface
   // sets the bits it touches. Empty when not kept: then any row may hold anything.
   static constexpr int InkShift = 4;
+  // Set by every call that draws on the surface (and by a screen's change of memory); a screen's
+  // TakeScreenChanges clears it, and reports nothing while it stays clear.
+  bool drawnOn = true;
   std::vector<std::uint64_t> ink;  // inkWords words per row
   int inkWords = 0;
   bool KeepsInk() const { return !ink.empty(); }
@@ -131,6 +142,28 @@ struct Surface {
     row[first] |= ~std::uint64_t{0} << (a & 63);
     for (int w = first + 1; w < last; ++w) row[w] = ~std::uint64_t{0};
     row[last] |= Bits(0, b - (last << 6));
+  }
+  // Bits [first, first + span) of a row's record as one word, bit 0 standing for stretch first,
+  // span at most 64: a span reads as one word wherever it starts, so a transfer over the columns
+  // where two words meet costs what one within a word does. The bits above span tell of other
+  // stretches.
+  static bool Crosses(int first, int span) { return (first & 63) + span > 64; }
+  std::uint64_t Window(int y, int first, bool crosses) const {
+    const std::uint64_t* row = InkRow(y);
+    const int w = first >> 6, shift = first & 63;
+    std::uint64_t v = row[w] >> shift;
+    if (crosses) v |= row[w + 1] << (64 - shift);
+    return v;
+  }
+  // Writes the bits of mask from v back into the window that Window(y, first, crosses) read.
+  void SetWindow(int y, int first, bool crosses, std::uint64_t mask, std::uint64_t v) {
+    std::uint64_t* row = InkRow(y);
+    const int w = first >> 6, shift = first & 63;
+    row[w] = (row[w] & ~(mask << shift)) | ((v & mask) << shift);
+    if (crosses) {
+      const std::uint64_t high = mask >> (64 - shift);
+      row[w + 1] = (row[w + 1] & ~high) | ((v >> (64 - shift)) & high);
+    }
   }
   static void ClearBits(std::uint64_t* row, int a, int b) {
     if (a >= b) return;
@@ -205,6 +238,8 @@ struct WindowTag {
   // Caller memories taken by turns (AlternateScreenMemory): those the screen left, each with its
   // ink record as the screen left it.
   std::vector<std::pair<std::uint32_t*, std::vector<std::uint64_t>>> leftMemories;
+  // The screen's ink record at the last TakeScreenChanges; empty before the first.
+  std::vector<std::uint64_t> reportedInk;
 };
 
 namespace sw {
@@ -255,6 +290,24 @@ inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
   ForRuns(s.InkRow(y), Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
     for (int k = a; k < b; ++k) __builtin_prefetch(row + (k << Surface::InkShift), 1, 3);
   });
+}
+
+// Whether stretch k of row y of a 32-bit surface is black all over.
+inline bool StretchBlack(const Surface& s, int y, int k) {
+  const std::uint32_t* p = s.Pixels32() + static_cast<std::size_t>(y) * s.width + (k << Surface::InkShift);
+  const int n = std::min(1 << Surface::InkShift, s.width - (k << Surface::InkShift));
+  std::uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= p[i];
+  return any == 0;
+}
+
+// A stretch that a copy covered only in part keeps its bit, unless it turns out black all over:
+// the playfield's edges lie inside stretches, and a bit left on there would have every later
+// frame copy those stretches for nothing. The stretch was just written, so looking at it is
+// cheap.
+inline void SettleEdge(Surface& s, int y, int k) {
+  std::uint64_t& word = s.InkRow(y)[k >> 6];
+  if ((word >> (k & 63) & 1) != 0 && StretchBlack(s, y, k)) word &= ~(std::uint64_t{1} << (k & 63));
 }
 
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may

@@ -214,6 +214,21 @@ const std::uint32_t* sw::Surface::Expanded() {
   if (!expandedValid) {
     expanded.resize(px8.size());
     for (std::size_t i = 0; i < px8.size(); ++i) expanded[i] = table[px8[i]];
+    inkRuns.clear();
+    inkRunRows.assign(static_cast<std::size_t>(height) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = expanded.data() + static_cast<std::size_t>(y) * width;
+      for (int x = 0; x < width;) {
+        if (row[x] == 0) {
+          ++x;
+          continue;
+        }
+        const int a = x;
+        while (x < width && row[x] != 0) ++x;
+        inkRuns.push_back({a, x});
+      }
+      inkRunRows[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(inkRuns.size());
+    }
     expandedValid = true;
   }
   return expanded.data();
@@ -221,7 +236,9 @@ const std::uint32_t* sw::Surface::Expanded() {
 
 sw::Surface* sw::Target(Dc dc) {
   Surface* s = Source(dc);
-  if (s && s->bpp == 8) s->expandedValid = false;
+  if (!s) return s;
+  s->drawnOn = true;
+  if (s->bpp == 8) s->expandedValid = false;
   return s;
 }
 
@@ -506,6 +523,88 @@ void ReadScreen(Window screen, std::uint32_t* out) {
   std::copy(s.Pixels32(), s.Pixels32() + s.PixelCount(), out);
 }
 
+namespace {
+
+// Changed stretches of a row fewer than this many apart are reported as one: the black between
+// costs less to show again than another rectangle does.
+constexpr int JoinedGap = 4;
+
+// A run of a row's changed stretches, [a, b), the same in every row since row top.
+struct OpenRun {
+  int a, b, top;
+};
+
+}  // namespace
+
+void TakeScreenChanges(Window screen, Rect area, std::vector<Rect>& out) {
+  out.clear();
+  if (!screen) return;
+  sw::Surface& s = screen->screen.surface;
+  if (!s.drawnOn) return;
+  s.drawnOn = false;
+  const int x0 = std::max(area.left, 0), x1 = std::min(area.right, s.width);
+  const int y0 = std::max(area.top, 0), y1 = std::min(area.bottom, s.height);
+  std::vector<std::uint64_t>& then = screen->reportedInk;
+  if (x0 < x1 && y0 < y1) {
+    if (!s.KeepsInk() || then.size() != s.ink.size()) {
+      out.push_back({x0, y0, x1, y1});
+    } else {
+      static thread_local std::vector<OpenRun> openRuns, nextRuns;
+      static thread_local std::vector<std::uint64_t> rowWords, aboveWords;
+      std::vector<OpenRun>& open = openRuns;
+      std::vector<OpenRun>& next = nextRuns;
+      open.clear();
+      const int first = sw::Surface::FirstTouched(x0), end = sw::Surface::EndTouched(x1);
+      const int w0 = first >> 6, w1 = ((end - 1) >> 6) + 1;
+      rowWords.assign(static_cast<std::size_t>(s.inkWords), 0);
+      aboveWords.assign(static_cast<std::size_t>(s.inkWords), 0);
+      std::uint64_t* either = rowWords.data();
+      std::uint64_t* above = aboveWords.data();
+      auto close = [&](const OpenRun& r, int bottom) {
+        out.push_back({std::max(x0, r.a << sw::Surface::InkShift), r.top,
+                       std::min(x1, r.b << sw::Surface::InkShift), bottom});
+      };
+      for (int y = y0; y < y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(s.inkWords);
+        bool same = true;
+        for (int w = w0; w < w1; ++w) {
+          either[w] = (then[at + w] | s.ink[at + w]) & sw::Surface::WordBits(w, first, end);
+          same = same && either[w] == above[w];
+        }
+        // A row like the one above it goes on with every run open there.
+        if (same && y > y0) continue;
+        std::swap(either, above);
+        // This row's runs against the runs open above it, both in column order: a run with the
+        // same columns goes on, the others end here.
+        next.clear();
+        std::size_t i = 0;
+        auto take = [&](int a, int b) {
+          for (; i < open.size() && open[i].a < a; ++i) close(open[i], y);
+          if (i < open.size() && open[i].a == a && open[i].b == b)
+            next.push_back(open[i++]);
+          else
+            next.push_back({a, b, y});
+        };
+        int runA = 0, runB = -1;
+        sw::ForRuns(above, first, end, [&](int a, int b) {
+          if (runB >= 0 && a - runB < JoinedGap) {
+            runB = b;
+            return;
+          }
+          if (runB >= 0) take(runA, runB);
+          runA = a;
+          runB = b;
+        });
+        if (runB >= 0) take(runA, runB);
+        for (; i < open.size(); ++i) close(open[i], y);
+        open.swap(next);
+      }
+      for (const OpenRun& r : open) close(r, y1);
+    }
+  }
+  then = s.ink;
+}
+
 void SetDisplayBitsPerPixel(int bitsPerPixel) { displayBits = bitsPerPixel; }
 
 void SetInkKept(bool kept) { keepInk = kept; }
@@ -541,6 +640,7 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
     s.memory32 = nullptr;
   }
   if (!keepContents && s.KeepsInk()) s.KeepInk();
+  s.drawnOn = true;
   screen->leftMemories.clear();
   return true;
 }
@@ -564,6 +664,7 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
     if (inked) s.KeepInk();
   }
   s.memory32 = pixels;
+  s.drawnOn = true;
   left.push_back(std::move(leaving));
   return true;
 }

@@ -15,6 +15,7 @@
 #undef CreateFont
 #undef TextOut
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -284,6 +285,16 @@ void ReadScreen(Window screen, std::uint32_t* out) {
   const auto* bits = static_cast<const std::uint32_t*>(s->bits);
   std::size_t n = static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height);
   for (std::size_t i = 0; i < n; ++i) out[i] = bits[i] & 0x00FFFFFFu;
+}
+
+// The real system keeps no record of what was drawn where: all of the area, every time.
+void TakeScreenChanges(Window screen, Rect area, std::vector<Rect>& out) {
+  out.clear();
+  Screen* s = AsScreen(screen);
+  if (!s) return;
+  const Rect clipped{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, s->width),
+                     std::min(area.bottom, s->height)};
+  if (clipped.left < clipped.right && clipped.top < clipped.bottom) out.push_back(clipped);
 }
 
 void SetDisplayBitsPerPixel(int bitsPerPixel) { reportedBitsPerPixel = bitsPerPixel; }
