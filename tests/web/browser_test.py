@@ -95,6 +95,76 @@ def whole_cycle(browser, server, renderer, out):
                          f"renderer's pixel for pixel" + (f" (not {differing})" if differing else ""))
 
 
+def render(renderer, out, screen, tick, frame, *extra):
+    """The renderer's picture of a frame, as RGB."""
+    subprocess.run([renderer, "--screen", screen, "--start-tick", str(tick), "--frames", str(frame),
+                    "--png", str(out), "--png-frames", str(frame), *extra], check=True)
+    return Image.open(out / f"frame-{frame:06d}.png").convert("RGB")
+
+
+def differs(got, want):
+    return "size" if got.size != want.size else ImageChops.difference(got, want).getbbox()
+
+
+# The page's own code on a clock a thousand times fast, with animation callbacks as soon as the
+# last one returns: it paints as many frames a callback as it ever does (four), thousands a second.
+FAST_CLOCK = """(() => {
+  const now = performance.now.bind(performance);
+  performance.now = () => now() * 1000;
+  window.requestAnimationFrame = (callback) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => callback(performance.now());
+    channel.port2.postMessage(null);
+    return 0;
+  };
+})();"""
+
+
+def fast_page(browser, server, query):
+    """The page with the query on the fast clock, held at its last frame."""
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", source=FAST_CLOCK)["identifier"]
+    try:
+        browser.navigate(server.url(f"index.html?{query}"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+
+# The first life drain: red and cyan swap every frame, held steady in gentle mode.
+DRAIN = ("1024x768", 1000, 5060)
+# (query, the browser asks for reduced motion, gentle wanted)
+REDUCE = [{"name": "prefers-reduced-motion", "value": "reduce"}]
+GENTLE_CASES = [("gentle=1", False, True), ("", True, True), ("gentle=0", True, False),
+                ("", False, False)]
+
+
+def gentle(browser, server, renderer, out):
+    screen, tick, frame = DRAIN
+    normal = render(renderer, out, screen, tick, frame)
+    steady = render(renderer, out, screen, tick, frame, "--gentle")
+    check(differs(normal, steady) is not None, f"frame {frame}: the renderer's gentle picture "
+                                               f"differs from its normal one")
+    for option, reduce, want in GENTLE_CASES:
+        browser.call("Emulation.setEmulatedMedia", features=REDUCE if reduce else [])
+        fast_page(browser, server, f"screen={screen}&tick={tick}&frames={frame}&{option}")
+        box = differs(canvas_image(browser), steady if want else normal)
+        shown = browser.evaluate("vexillantine.gentle")
+        check(box is None and shown == want,
+              f"{option or 'no option'}, {'reduced' if reduce else 'full'} motion asked for: "
+              f"frame {frame} is the renderer's {'gentle' if want else 'normal'} picture"
+              + ("" if box is None else f" (differs in {box})") + ("" if shown == want else
+                                                                  f" (gentle reported {shown})"))
+    # Without the option the page follows the setting as it changes.
+    followed = []
+    for features, want in ((REDUCE, "true"), ([], "false")):
+        browser.call("Emulation.setEmulatedMedia", features=features)
+        try:
+            followed.append(browser.wait_for(f"vexillantine.gentle === {want}", timeout=5))
+        except TimeoutError:
+            followed.append(False)
+    check(all(followed), "without the option gentle follows the browser's setting as it changes")
+
+
 def from_file(browser, page):
     url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
     browser.navigate(url)
@@ -179,6 +249,7 @@ def main():
         with tempfile.TemporaryDirectory() as out:
             exact_frames(browser, server, a.renderer, pathlib.Path(out))
             whole_cycle(browser, server, a.renderer, pathlib.Path(out))
+            gentle(browser, server, a.renderer, pathlib.Path(out))
         from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)
