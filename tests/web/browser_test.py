@@ -165,6 +165,80 @@ def gentle(browser, server, renderer, out):
     check(all(followed), "without the option gentle follows the browser's setting as it changes")
 
 
+# In a 1024x768 page: (query, the canvas's pixels, where the browser shows it: left, top,
+# width, height).
+ZOOM_CASES = [("", (1024, 768), (0, 0, 1024, 768)),
+              ("zoom=2", (512, 384), (0, 0, 1024, 768)),
+              ("zoom=3", (341, 256), (0, 0, 1023, 768)),
+              ("zoom=many", (1024, 768), (0, 0, 1024, 768)),
+              ("screen=1920x1080", (1280, 720), (-448, -156, 1920, 1080)),
+              ("screen=3840x2160&zoom=auto", (1280, 720), (-1408, -696, 3840, 2160)),
+              ("screen=3840x2160&zoom=1", (3840, 2160), (-1408, -696, 3840, 2160))]
+SHOWN = """(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+  return [[c.width, c.height], [r.left, r.top, r.width, r.height]]; })()"""
+
+
+def screenshot(browser):
+    browser.evaluate("document.getElementById('full').style.display = 'none'")
+    data = browser.call("Page.captureScreenshot", format="png")["data"]
+    return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
+
+def scaled(image, columns, rows):
+    """The image with game column or row g shown at columns[g] and rows[g] (lists of lists)."""
+    width, height = sum(map(len, columns)), sum(map(len, rows))
+    out = Image.new("RGB", (width, height))
+    source, target = image.load(), out.load()
+    for gy, ys in enumerate(rows):
+        for gx, xs in enumerate(columns):
+            for y in ys:
+                for x in xs:
+                    target[x, y] = source[gx, gy]
+    return out
+
+
+def viewport(browser, width, height):
+    browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=1, mobile=False)
+
+
+def zoom(browser, server, renderer, out):
+    try:
+        zoomed(browser, server, renderer, out)
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+def zoomed(browser, server, renderer, out):
+    viewport(browser, 1024, 768)
+    for option, pixels, box in ZOOM_CASES:
+        fast_page(browser, server, f"tick=1000&frames=1&{option}")
+        got = browser.evaluate(SHOWN)
+        want = [list(pixels), list(box)]
+        check(got == want, f"{option or 'no option'}: a {pixels[0]}x{pixels[1]} canvas shown at "
+                           f"{box}" + ("" if got == want else f" (got {got})"))
+    # What reaches the display: each game pixel a block of the same display pixels.
+    fast_page(browser, server, "tick=1000&frames=120&zoom=2")
+    want = render(renderer, out, "512x384", 1000, 120).resize((1024, 768), Image.NEAREST)
+    box = differs(screenshot(browser), want)
+    check(box is None, "zoom=2: the page on the display is the renderer's 512x384 frame 120 "
+                       "doubled" + ("" if box is None else f" (differs in {box})"))
+    viewport(browser, 1920, 1080)
+    fast_page(browser, server, "tick=1000&frames=120")
+    shot = screenshot(browser)
+    frame = render(renderer, out, "1280x720", 1000, 120)
+    # Blocks of two game pixels become three, one of them shown twice; which one is the browser's.
+    patterns = {}
+    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
+        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(1280)]
+        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(720)]
+        patterns[name] = differs(shot, scaled(frame, columns, rows))
+    same = [name for name, box in patterns.items() if box is None]
+    check(bool(same), "auto on 1920x1080: the page on the display is the renderer's 1280x720 "
+                      "frame 120 at one and a half, every block alike"
+                      + (f" (its {same[0]} pixel of two shown twice)" if same else f" ({patterns})"))
+
+
 def from_file(browser, page):
     url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
     browser.navigate(url)
@@ -250,6 +324,7 @@ def main():
             exact_frames(browser, server, a.renderer, pathlib.Path(out))
             whole_cycle(browser, server, a.renderer, pathlib.Path(out))
             gentle(browser, server, a.renderer, pathlib.Path(out))
+            zoom(browser, server, a.renderer, pathlib.Path(out))
         from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)
