@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, served by python3's http.server on 127.0.0.1: its canvas
 after N frames equals the native renderer's picture of frame N pixel for pixel, and so does its
-module's playfield through the whole cycle, sampled; the page plays from file://; the live loop
+module's playfield through the whole cycle, sampled; gentle mode comes from the query or the
+browser's reduced motion; the zoom lays the canvas out as the other hosts do and the browser
+shows it scaled, nearest pixel; the page plays from file://; the live loop
 keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
 again, and nothing reaches the console.
 
@@ -165,15 +167,17 @@ def gentle(browser, server, renderer, out):
     check(all(followed), "without the option gentle follows the browser's setting as it changes")
 
 
-# In a 1024x768 page: (query, the canvas's pixels, where the browser shows it: left, top,
-# width, height).
-ZOOM_CASES = [("", (1024, 768), (0, 0, 1024, 768)),
-              ("zoom=2", (512, 384), (0, 0, 1024, 768)),
-              ("zoom=3", (341, 256), (0, 0, 1023, 768)),
-              ("zoom=many", (1024, 768), (0, 0, 1024, 768)),
-              ("screen=1920x1080", (1280, 720), (-448, -156, 1920, 1080)),
-              ("screen=3840x2160&zoom=auto", (1280, 720), (-1408, -696, 3840, 2160)),
-              ("screen=3840x2160&zoom=1", (3840, 2160), (-1408, -696, 3840, 2160))]
+# In a 1024x768 page: (query, display pixels a CSS pixel, the canvas's pixels, where the browser
+# shows it in CSS pixels: left, top, width, height).
+ZOOM_CASES = [("", 1, (1024, 768), (0, 0, 1024, 768)),
+              ("zoom=2", 1, (512, 384), (0, 0, 1024, 768)),
+              ("zoom=3", 1, (341, 256), (0, 0, 1023, 768)),
+              ("zoom=many", 1, (1024, 768), (0, 0, 1024, 768)),
+              ("screen=1920x1080", 1, (1280, 720), (-448, -156, 1920, 1080)),
+              ("screen=3840x2160&zoom=auto", 1, (1280, 720), (-1408, -696, 3840, 2160)),
+              ("screen=3840x2160&zoom=1", 1, (3840, 2160), (-1408, -696, 3840, 2160)),
+              ("zoom=1", 2, (2048, 1536), (0, 0, 1024, 768)),
+              ("", 2, (1024, 768), (0, 0, 1024, 768))]
 SHOWN = """(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
   return [[c.width, c.height], [r.left, r.top, r.width, r.height]]; })()"""
 
@@ -197,9 +201,9 @@ def scaled(image, columns, rows):
     return out
 
 
-def viewport(browser, width, height):
+def viewport(browser, width, height, ratio=1):
     browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                 deviceScaleFactor=1, mobile=False)
+                 deviceScaleFactor=ratio, mobile=False)
 
 
 def zoom(browser, server, renderer, out):
@@ -210,13 +214,15 @@ def zoom(browser, server, renderer, out):
 
 
 def zoomed(browser, server, renderer, out):
-    viewport(browser, 1024, 768)
-    for option, pixels, box in ZOOM_CASES:
+    for option, ratio, pixels, box in ZOOM_CASES:
+        viewport(browser, 1024, 768, ratio)
         fast_page(browser, server, f"tick=1000&frames=1&{option}")
         got = browser.evaluate(SHOWN)
         want = [list(pixels), list(box)]
-        check(got == want, f"{option or 'no option'}: a {pixels[0]}x{pixels[1]} canvas shown at "
-                           f"{box}" + ("" if got == want else f" (got {got})"))
+        check(got == want, f"{option or 'no option'}, devicePixelRatio {ratio}: a "
+                           f"{pixels[0]}x{pixels[1]} canvas shown at {box}"
+                           + ("" if got == want else f" (got {got})"))
+    viewport(browser, 1024, 768)
     # What reaches the display: each game pixel a block of the same display pixels.
     fast_page(browser, server, "tick=1000&frames=120&zoom=2")
     want = render(renderer, out, "512x384", 1000, 120).resize((1024, 768), Image.NEAREST)
@@ -236,7 +242,7 @@ def zoomed(browser, server, renderer, out):
     same = [name for name, box in patterns.items() if box is None]
     check(bool(same), "auto on 1920x1080: the page on the display is the renderer's 1280x720 "
                       "frame 120 at one and a half, every block alike"
-                      + (f" (its {same[0]} pixel of two shown twice)" if same else f" ({patterns})"))
+                      + (f" (its {same[0]} pixel of two doubled)" if same else f" ({patterns})"))
 
 
 def from_file(browser, page):
