@@ -54,12 +54,12 @@ add_executable(vexillantine-web src/platform/web/host.cpp src/platform/web/atan2
 # The copy to the canvas's byte order, four pixels at a time (every current browser has SIMD).
 set_source_files_properties(src/platform/web/host.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 add_dependencies(vexillantine-web vexwebfonts)
-target_link_libraries(vexillantine-web PRIVATE vexgame vexgdi vexresources)
+target_link_libraries(vexillantine-web PRIVATE vexgame vexgdi vexpixels vexresources)
 set_target_properties(vexillantine-web PROPERTIES OUTPUT_NAME vexillantine
                       RUNTIME_OUTPUT_DIRECTORY ${VEX_WEB_PAGE})
 target_link_options(vexillantine-web PRIVATE ${VEX_WEB_LINK} -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=Vexillantine
-  "-sEXPORTED_FUNCTIONS=[_vex_start,_vex_paint,_vex_stop,_vex_pixels,_vex_shown]")
+  "-sEXPORTED_FUNCTIONS=[_vex_start,_vex_paint,_vex_stop,_vex_pixels,_vex_shown,_vex_gentle,_vex_layout]")
 set_property(TARGET vexillantine-web APPEND PROPERTY LINK_DEPENDS
              ${VEX_WEB_FONTS}/ipag.ttf ${VEX_WEB_FONTS}/ipam.ttf)
 set(VEX_WEB_PAGE_FILES "")

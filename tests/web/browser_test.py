@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, served by python3's http.server on 127.0.0.1: its canvas
 after N frames equals the native renderer's picture of frame N pixel for pixel, and so does its
-module's playfield through the whole cycle, sampled; the page plays from file://; the live loop
+module's playfield through the whole cycle, sampled; gentle mode comes from the query or the
+browser's reduced motion; the zoom lays the canvas out as the other hosts do and the browser
+shows it scaled, nearest pixel; the page plays from file://; the live loop
 keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
 again, and nothing reaches the console.
 
@@ -95,6 +97,154 @@ def whole_cycle(browser, server, renderer, out):
                          f"renderer's pixel for pixel" + (f" (not {differing})" if differing else ""))
 
 
+def render(renderer, out, screen, tick, frame, *extra):
+    """The renderer's picture of a frame, as RGB."""
+    subprocess.run([renderer, "--screen", screen, "--start-tick", str(tick), "--frames", str(frame),
+                    "--png", str(out), "--png-frames", str(frame), *extra], check=True)
+    return Image.open(out / f"frame-{frame:06d}.png").convert("RGB")
+
+
+def differs(got, want):
+    return "size" if got.size != want.size else ImageChops.difference(got, want).getbbox()
+
+
+# The page's own code on a clock a thousand times fast, with animation callbacks as soon as the
+# last one returns: it paints as many frames a callback as it ever does (four), thousands a second.
+FAST_CLOCK = """(() => {
+  const now = performance.now.bind(performance);
+  performance.now = () => now() * 1000;
+  window.requestAnimationFrame = (callback) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => callback(performance.now());
+    channel.port2.postMessage(null);
+    return 0;
+  };
+})();"""
+
+
+def fast_page(browser, server, query):
+    """The page with the query on the fast clock, held at its last frame."""
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", source=FAST_CLOCK)["identifier"]
+    try:
+        browser.navigate(server.url(f"index.html?{query}"))
+        browser.wait_for("window.vexillantine && vexillantine.state === 'held'", timeout=120)
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+
+# The first life drain: red and cyan swap every frame, held steady in gentle mode.
+DRAIN = ("1024x768", 1000, 5060)
+# (query, the browser asks for reduced motion, gentle wanted)
+REDUCE = [{"name": "prefers-reduced-motion", "value": "reduce"}]
+GENTLE_CASES = [("gentle=1", False, True), ("", True, True), ("gentle=0", True, False),
+                ("", False, False)]
+
+
+def gentle(browser, server, renderer, out):
+    screen, tick, frame = DRAIN
+    normal = render(renderer, out, screen, tick, frame)
+    steady = render(renderer, out, screen, tick, frame, "--gentle")
+    check(differs(normal, steady) is not None, f"frame {frame}: the renderer's gentle picture "
+                                               f"differs from its normal one")
+    for option, reduce, want in GENTLE_CASES:
+        browser.call("Emulation.setEmulatedMedia", features=REDUCE if reduce else [])
+        fast_page(browser, server, f"screen={screen}&tick={tick}&frames={frame}&{option}")
+        box = differs(canvas_image(browser), steady if want else normal)
+        shown = browser.evaluate("vexillantine.gentle")
+        check(box is None and shown == want,
+              f"{option or 'no option'}, {'reduced' if reduce else 'full'} motion asked for: "
+              f"frame {frame} is the renderer's {'gentle' if want else 'normal'} picture"
+              + ("" if box is None else f" (differs in {box})") + ("" if shown == want else
+                                                                  f" (gentle reported {shown})"))
+    # Without the option the page follows the setting as it changes.
+    followed = []
+    for features, want in ((REDUCE, "true"), ([], "false")):
+        browser.call("Emulation.setEmulatedMedia", features=features)
+        try:
+            followed.append(browser.wait_for(f"vexillantine.gentle === {want}", timeout=5))
+        except TimeoutError:
+            followed.append(False)
+    check(all(followed), "without the option gentle follows the browser's setting as it changes")
+
+
+# In a 1024x768 page: (query, display pixels a CSS pixel, the canvas's pixels, where the browser
+# shows it in CSS pixels: left, top, width, height).
+ZOOM_CASES = [("", 1, (1024, 768), (0, 0, 1024, 768)),
+              ("zoom=2", 1, (512, 384), (0, 0, 1024, 768)),
+              ("zoom=3", 1, (341, 256), (0, 0, 1023, 768)),
+              ("zoom=many", 1, (1024, 768), (0, 0, 1024, 768)),
+              ("screen=1920x1080", 1, (1280, 720), (-448, -156, 1920, 1080)),
+              ("screen=3840x2160&zoom=auto", 1, (1280, 720), (-1408, -696, 3840, 2160)),
+              ("screen=3840x2160&zoom=1", 1, (3840, 2160), (-1408, -696, 3840, 2160)),
+              ("zoom=1", 2, (2048, 1536), (0, 0, 1024, 768)),
+              ("", 2, (1024, 768), (0, 0, 1024, 768))]
+SHOWN = """(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+  return [[c.width, c.height], [r.left, r.top, r.width, r.height]]; })()"""
+
+
+def screenshot(browser):
+    browser.evaluate("document.getElementById('full').style.display = 'none'")
+    data = browser.call("Page.captureScreenshot", format="png")["data"]
+    return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
+
+def scaled(image, columns, rows):
+    """The image with game column or row g shown at columns[g] and rows[g] (lists of lists)."""
+    width, height = sum(map(len, columns)), sum(map(len, rows))
+    out = Image.new("RGB", (width, height))
+    source, target = image.load(), out.load()
+    for gy, ys in enumerate(rows):
+        for gx, xs in enumerate(columns):
+            for y in ys:
+                for x in xs:
+                    target[x, y] = source[gx, gy]
+    return out
+
+
+def viewport(browser, width, height, ratio=1):
+    browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=False)
+
+
+def zoom(browser, server, renderer, out):
+    try:
+        zoomed(browser, server, renderer, out)
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+def zoomed(browser, server, renderer, out):
+    for option, ratio, pixels, box in ZOOM_CASES:
+        viewport(browser, 1024, 768, ratio)
+        fast_page(browser, server, f"tick=1000&frames=1&{option}")
+        got = browser.evaluate(SHOWN)
+        want = [list(pixels), list(box)]
+        check(got == want, f"{option or 'no option'}, devicePixelRatio {ratio}: a "
+                           f"{pixels[0]}x{pixels[1]} canvas shown at {box}"
+                           + ("" if got == want else f" (got {got})"))
+    viewport(browser, 1024, 768)
+    # What reaches the display: each game pixel a block of the same display pixels.
+    fast_page(browser, server, "tick=1000&frames=120&zoom=2")
+    want = render(renderer, out, "512x384", 1000, 120).resize((1024, 768), Image.NEAREST)
+    box = differs(screenshot(browser), want)
+    check(box is None, "zoom=2: the page on the display is the renderer's 512x384 frame 120 "
+                       "doubled" + ("" if box is None else f" (differs in {box})"))
+    viewport(browser, 1920, 1080)
+    fast_page(browser, server, "tick=1000&frames=120")
+    shot = screenshot(browser)
+    frame = render(renderer, out, "1280x720", 1000, 120)
+    # Blocks of two game pixels become three, one of them shown twice; which one is the browser's.
+    patterns = {}
+    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
+        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(1280)]
+        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(720)]
+        patterns[name] = differs(shot, scaled(frame, columns, rows))
+    same = [name for name, box in patterns.items() if box is None]
+    check(bool(same), "auto on 1920x1080: the page on the display is the renderer's 1280x720 "
+                      "frame 120 at one and a half, every block alike"
+                      + (f" (its {same[0]} pixel of two doubled)" if same else f" ({patterns})"))
+
+
 def from_file(browser, page):
     url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
     browser.navigate(url)
@@ -179,6 +329,8 @@ def main():
         with tempfile.TemporaryDirectory() as out:
             exact_frames(browser, server, a.renderer, pathlib.Path(out))
             whole_cycle(browser, server, a.renderer, pathlib.Path(out))
+            gentle(browser, server, a.renderer, pathlib.Path(out))
+            zoom(browser, server, a.renderer, pathlib.Path(out))
         from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "gdi/screen.h"
 #include "gdi/software.h"
+#include "platform/pixels/pixels.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ EMSCRIPTEN_KEEPALIVE int vex_paint(std::uint32_t tick) {
 // The saver's end: the game stopped, its screen kept until the next start.
 EMSCRIPTEN_KEEPALIVE void vex_stop() {
   if (screen) StopGame();
+}
+
+// Gentle mode, for the next start and from the next frame on.
+EMSCRIPTEN_KEEPALIVE void vex_gentle(int on) { SetGentle(on != 0); }
+
+// The layout for a zoom (0: auto) on a width x height screen, as every host picks it: 0 and 1 the
+// game screen's width and height, 2 the scale in halves (2 for 1, 3 for one and a half).
+EMSCRIPTEN_KEEPALIVE int vex_layout(int zoom, int width, int height, int which) {
+  const pixels::Layout l = pixels::ChooseLayout(zoom, width, height);
+  const int values[] = {l.gameWidth, l.gameHeight, l.oneAndAHalf ? 3 : 2 * l.zoom};
+  return which >= 0 && which < 3 ? values[which] : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_pixels() { return rgba.data(); }

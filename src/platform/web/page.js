@@ -5,10 +5,13 @@
 // other frame come 16 ms after the last and so not be due (the game runs a frame only when more
 // than 16 ms have passed).
 //
-// Query options: screen=WxH (else the window's size), tick=T (the start tick; else the wall
-// clock's milliseconds), step=S (milliseconds a frame, at least 17; 17 by default), frames=N
-// (stop after frame N and hold it). With the same options the frames are the renderer's
-// (vexillantine-render --screen WxH --start-tick T --tick-step S).
+// Query options: screen=WxH (else the window's size in the display's own pixels), zoom=N|auto
+// (auto by default), tick=T (the start tick; else the wall clock's milliseconds), step=S
+// (milliseconds a frame, at least 17; 17 by default), frames=N (stop after frame N and hold it),
+// gentle=1|0 (else on where the browser asks for reduced motion). The game's screen is the screen
+// divided by the zoom, as every host lays it out, and the canvas holds exactly its pixels: with
+// the same options the canvas is the renderer's picture (vexillantine-render --screen of the
+// canvas's size --start-tick T --tick-step S). The browser scales the canvas up, nearest pixel.
 "use strict";
 
 (function () {
@@ -27,10 +30,13 @@
   const step = whole("step", 17, 0xffffffff) ?? 17;
   const startOption = whole("tick", 0, 0xffffffff);
   const lastFrame = whole("frames", 0, 1e8) ?? Infinity;
+  const zoom = query.get("zoom") === "auto" ? 0 : whole("zoom", 1, 32) ?? 0;
+  const gentleOption = { 1: true, 0: false }[query.get("gentle")] ?? null;
+  const reducedMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
 
   // What the tests and benchmarks read: the state, the frame shown, each frame's cost in ms.
   const status = (window.vexillantine = {
-    state: "loading", frame: 0, firstFrameMs: null, costs: [], error: null,
+    state: "loading", frame: 0, firstFrameMs: null, costs: [], error: null, gentle: false,
   });
 
   let game = null;
@@ -53,11 +59,35 @@
     still.style.display = "flex";
   }
 
-  function start() {
-    const width = screenOption ? Number(screenOption[1]) : Math.max(1, window.innerWidth);
-    const height = screenOption ? Number(screenOption[2]) : Math.max(1, window.innerHeight);
+  function setGentle() {
+    status.gentle = gentleOption ?? reducedMotion.matches;
+    game._vex_gentle(status.gentle ? 1 : 0);
+  }
+
+  // The canvas at the game screen's size, shown at the zoom's size in display pixels and centred
+  // on whole display pixels, so that every game pixel covers the same block.
+  function layOut() {
+    const ratio = window.devicePixelRatio || 1;
+    const pageWidth = Math.max(1, Math.round(window.innerWidth * ratio));
+    const pageHeight = Math.max(1, Math.round(window.innerHeight * ratio));
+    const screenWidth = screenOption ? Number(screenOption[1]) : pageWidth;
+    const screenHeight = screenOption ? Number(screenOption[2]) : pageHeight;
+    const width = game._vex_layout(zoom, screenWidth, screenHeight, 0);
+    const height = game._vex_layout(zoom, screenWidth, screenHeight, 1);
+    const halves = game._vex_layout(zoom, screenWidth, screenHeight, 2);
+    const shownWidth = (width * halves) / 2, shownHeight = (height * halves) / 2;
     canvas.width = width;
     canvas.height = height;
+    canvas.style.width = `${shownWidth / ratio}px`;
+    canvas.style.height = `${shownHeight / ratio}px`;
+    canvas.style.left = `${Math.floor((pageWidth - shownWidth) / 2) / ratio}px`;
+    canvas.style.top = `${Math.floor((pageHeight - shownHeight) / 2) / ratio}px`;
+    return [width, height];
+  }
+
+  function start() {
+    const [width, height] = layOut();
+    setGentle();
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
     still.style.display = "none";
@@ -140,6 +170,11 @@
       hiddenAt = null;
       requestAnimationFrame(run);
     }
+  });
+
+  // Unless the query says, gentle follows the browser's setting as it changes.
+  reducedMotion.addEventListener("change", () => {
+    if (game && gentleOption === null) setGentle();
   });
 
   // A page opened from disk may load scripts but fetch nothing: there the WebAssembly comes as a
