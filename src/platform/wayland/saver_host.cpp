@@ -85,10 +85,14 @@ gdi::Window SaverHost::CreateSaverWindow() {
 bool SaverHost::StartOn(Output& output) {
   width_ = output.width;
   height_ = output.height;
-  screen_ = gdi::CreateScreen(width_, height_);
+  layout_ = pixels::ChooseLayout(zoom_, width_, height_);
+  zoomed_ = layout_.zoom != 1 || layout_.oneAndAHalf;
+  const int gameWidth = zoomed_ ? layout_.gameWidth : width_;
+  const int gameHeight = zoomed_ ? layout_.gameHeight : height_;
+  screen_ = gdi::CreateScreen(gameWidth, gameHeight);
   if (screen_ == nullptr) {
-    Fail("a " + std::to_string(width_) + "x" + std::to_string(height_) +
-         " output is more than the drawing layer makes");
+    Fail("a " + std::to_string(gameWidth) + "x" + std::to_string(gameHeight) +
+         " screen is more than the drawing layer makes");
     return false;
   }
   for (int i = 0; i < 2; ++i) {
@@ -98,8 +102,9 @@ bool SaverHost::StartOn(Output& output) {
       return false;
     }
   }
+  for (pixels::ChangedCopy& copy : copies_) copy.Forget();
   drawing_ = &buffers_[0];
-  gdi::UseScreenMemory(screen_, drawing_->pixels);
+  if (!zoomed_) gdi::UseScreenMemory(screen_, drawing_->pixels);
   gameSurface_ = output.surface;
   gameName_ = output.name;
   connection_.SetGameOutput(&output);
@@ -110,7 +115,7 @@ bool SaverHost::StartOn(Output& output) {
   drawing_->busy = true;
   wholeFrames_ = 0;
   // A new output is a new screen, and the playfield is laid out once, at program start.
-  StartProgram(width_, height_, TickCount());
+  StartProgram(gameWidth, gameHeight, TickCount());
   Send(shell::WmCreate);
   return true;
 }
@@ -196,7 +201,45 @@ Buffer* SaverHost::FreeBuffer() {
   return nullptr;
 }
 
+void SaverHost::DrawInto(Buffer* buffer) {
+  if (buffer == drawing_) return;
+  // Zoomed, the screen keeps memory of its own, copied into the buffer as each frame is shown.
+  if (!zoomed_) gdi::AlternateScreenMemory(screen_, buffer->pixels);
+  drawing_ = buffer;
+}
+
+void SaverHost::CopyZoomed() {
+  if (screen_ == nullptr || drawing_ == nullptr) return;
+  const pixels::Image image{reinterpret_cast<std::uint8_t*>(drawing_->pixels), width_, height_,
+                            width_ * 4, {}};
+  // Each buffer was last given the frame before last, or an older one: its own record of what it
+  // holds decides what this frame must change in it.
+  pixels::ChangedCopy& copy = copies_[static_cast<std::size_t>(drawing_ - buffers_.data())];
+  const std::uint32_t* game = gdi::ScreenPixels(screen_);
+  if (wholeFrames_ < 2) {
+    copy.Forget();
+    copy.Copy(game, layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    return;
+  }
+  copy.Copy(game, layout_, GamePlayfield(), image,
+            [this](int y) { return gdi::ScreenInk(screen_, y); });
+}
+
+// Where the playfield lands on the output. The damage is all of it, as unzoomed: what a buffer
+// had rewritten is measured against that buffer's own older frame, not the frame shown last.
+gdi::Rect SaverHost::ShownPlayfield() const {
+  const gdi::Rect r = GamePlayfield();
+  if (!zoomed_) return r;
+  // One and a half: game column x starts at screen column (3x + 1) / 2 (even ones are doubled).
+  const auto at = [this](int v, int origin) {
+    return origin + (layout_.oneAndAHalf ? (3 * v + 1) / 2 : v * layout_.zoom);
+  };
+  return {at(r.left, layout_.left), at(r.top, layout_.top), at(r.right, layout_.left),
+          at(r.bottom, layout_.top)};
+}
+
 void SaverHost::PresentFrame() {
+  if (zoomed_) CopyZoomed();
   if (drawingAhead_) {
     aheadWaiting_ = true;  // shown when its tick comes
     return;
@@ -212,7 +255,7 @@ void SaverHost::Commit() {
     ++wholeFrames_;
     wl_surface_damage(gameSurface_, 0, 0, width_, height_);
   } else {
-    const gdi::Rect r = GamePlayfield();
+    const gdi::Rect r = ShownPlayfield();
     wl_surface_damage(gameSurface_, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   frameCallback_ = wl_surface_frame(gameSurface_);
@@ -234,8 +277,7 @@ void SaverHost::DrawNextFrameAhead() {
   if (wait == 0) return;  // due already: the loop paints it as usual
   Buffer* free = FreeBuffer();
   if (free == nullptr || free == drawing_) return;
-  gdi::AlternateScreenMemory(screen_, free->pixels);
-  drawing_ = free;
+  DrawInto(free);
   aheadTick_ = now + wait;
   drawingAhead_ = true;
   Send(shell::WmPaint);
@@ -297,10 +339,7 @@ int SaverHost::RunMessageLoop() {
       aheadWaiting_ = false;
       Commit();
     } else {
-      if (free != drawing_) {
-        gdi::AlternateScreenMemory(screen_, free->pixels);
-        drawing_ = free;
-      }
+      DrawInto(free);
       Send(shell::WmPaint);
       if (frameCallback_ == nullptr) continue;  // no frame was due
     }
