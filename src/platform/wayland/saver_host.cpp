@@ -133,7 +133,7 @@ void SaverHost::StopGameScreen() {
     wl_callback_destroy(frameCallback_);
     frameCallback_ = nullptr;
   }
-  aheadWaiting_ = false;
+  waitingCount_ = 0;
   for (Buffer& b : buffers_) DropBuffer(b);
   drawing_ = nullptr;
   gameSurface_ = nullptr;
@@ -241,15 +241,17 @@ gdi::Rect SaverHost::ShownPlayfield() const {
 void SaverHost::PresentFrame() {
   if (zoomed_) CopyZoomed();
   if (drawingAhead_) {
-    aheadWaiting_ = true;  // shown when its tick comes
+    // Shown when its tick comes; till then no frame is drawn into it.
+    waiting_[static_cast<std::size_t>(waitingCount_++)] = {drawing_, aheadTick_};
+    drawing_->busy = true;
     return;
   }
-  Commit();
+  Commit(drawing_);
 }
 
-void SaverHost::Commit() {
-  if (gameSurface_ == nullptr || drawing_ == nullptr) return;
-  wl_surface_attach(gameSurface_, drawing_->buffer, 0, 0);
+void SaverHost::Commit(Buffer* buffer) {
+  if (gameSurface_ == nullptr || buffer == nullptr) return;
+  wl_surface_attach(gameSurface_, buffer->buffer, 0, 0);
   // The first two frames blacken the whole output; from then on only the playfield changes.
   if (wholeFrames_ < 2) {
     ++wholeFrames_;
@@ -261,27 +263,32 @@ void SaverHost::Commit() {
   frameCallback_ = wl_surface_frame(gameSurface_);
   wl_callback_add_listener(frameCallback_, &FrameListener, &frameCallback_);
   wl_surface_commit(gameSurface_);
-  drawing_->busy = true;
+  buffer->busy = true;
   wl_display_flush(connection_.Display());
 }
 
-// A frame drawn straight after another finds its memory close at hand and costs much less than
-// one drawn after 17 ms asleep. The game's frame is decided by its state and the tick its paint
-// reads, so the next frame, painted now with the tick at which it falls due, is the frame a paint
-// at that tick would draw: nothing that reaches the game in between changes what it draws (input
-// only ends it).
-void SaverHost::DrawNextFrameAhead() {
-  if (quit_ || wholeFrames_ < 2) return;
-  const std::uint32_t now = TickCount();
-  const std::uint32_t wait = MsUntilNextFrame(now);
-  if (wait == 0) return;  // due already: the loop paints it as usual
-  Buffer* free = FreeBuffer();
-  if (free == nullptr || free == drawing_) return;
-  DrawInto(free);
-  aheadTick_ = now + wait;
-  drawingAhead_ = true;
-  Send(shell::WmPaint);
-  drawingAhead_ = false;
+// Frames drawn one straight after another find their memory close at hand and cost much less
+// than each drawn after 17 ms asleep; and the loop is awake anyway when the compositor reports a
+// frame shown. The game's frame is decided by its state and the tick its paint reads, so a frame
+// painted now with the tick at which it falls due is the frame a paint at that tick would draw:
+// nothing that reaches the game in between changes what it draws (input only ends it).
+void SaverHost::DrawFramesAhead() {
+  if (quit_ || wholeFrames_ < 2 || waitingCount_ > 0) return;
+  std::uint32_t tick = TickCount();
+  while (waitingCount_ < FramesAhead) {
+    const std::uint32_t wait = MsUntilNextFrame(tick);
+    if (wait == 0) return;  // due already: the loop paints it as usual
+    Buffer* free = FreeBuffer();
+    if (free == nullptr) return;
+    DrawInto(free);
+    aheadTick_ = tick + wait;
+    const int drawn = waitingCount_;
+    drawingAhead_ = true;
+    Send(shell::WmPaint);
+    drawingAhead_ = false;
+    if (waitingCount_ == drawn) return;  // the game drew nothing
+    tick = aheadTick_;
+  }
 }
 
 bool SaverHost::Wait(int timeoutMs) {
@@ -323,8 +330,10 @@ int SaverHost::RunMessageLoop() {
     int timeout = -1;  // until the compositor says something
     Buffer* free = nullptr;
     if (screen_ != nullptr && frameCallback_ == nullptr) {
-      if (aheadWaiting_) {
-        timeout = static_cast<int>(MsUntil(aheadTick_, TickCount()));
+      // The compositor has shown the last frame, and has woken the loop to say so.
+      DrawFramesAhead();
+      if (waitingCount_ > 0) {
+        timeout = static_cast<int>(MsUntil(waiting_[0].tick, TickCount()));
       } else if ((free = FreeBuffer()) != nullptr) {
         timeout = static_cast<int>(MsUntilNextFrame(TickCount()));
       }
@@ -333,17 +342,17 @@ int SaverHost::RunMessageLoop() {
       if (!Wait(timeout)) Fail("the Wayland compositor closed the connection");
       continue;
     }
-    if (aheadWaiting_) {
-      // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
+    if (waitingCount_ > 0) {
+      // No paint meanwhile: the game's last frame is a waiting one, and its tick lies ahead of
       // the clock, which a paint would take for a frame long overdue.
-      aheadWaiting_ = false;
-      Commit();
+      Buffer* const shown = waiting_[0].buffer;
+      for (int i = 1; i < waitingCount_; ++i) waiting_[i - 1] = waiting_[i];
+      --waitingCount_;
+      Commit(shown);
     } else {
       DrawInto(free);
       Send(shell::WmPaint);
-      if (frameCallback_ == nullptr) continue;  // no frame was due
     }
-    DrawNextFrameAhead();
   }
   return exitCode_;
 }

@@ -64,8 +64,8 @@ class SaverHost final : public shell::Host, public Listener {
   void DrawInto(Buffer* buffer);
   void CopyZoomed();
   gdi::Rect ShownPlayfield() const;
-  void Commit();
-  void DrawNextFrameAhead();
+  void Commit(Buffer* buffer);
+  void DrawFramesAhead();
   bool Wait(int timeoutMs);
   void CheckFocus();
   void Fail(const std::string& why);
@@ -87,10 +87,16 @@ class SaverHost final : public shell::Host, public Listener {
   std::array<pixels::ChangedCopy, BufferCount> copies_;
   int wholeFrames_ = 0;
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
-  // After each frame shown, the next is drawn at once for the tick it falls due at, and waits in
-  // its buffer until that tick (RunMessageLoop).
+  // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once, each
+  // for the tick it falls due at, and wait in their buffers until those ticks (RunMessageLoop).
+  static constexpr int FramesAhead = 2;
+  struct Waiting {
+    Buffer* buffer = nullptr;
+    std::uint32_t tick = 0;
+  };
+  std::array<Waiting, FramesAhead> waiting_;
+  int waitingCount_ = 0;
   bool drawingAhead_ = false;
-  bool aheadWaiting_ = false;
   std::uint32_t aheadTick_ = 0;
   bool outputsChanged_ = false;
   bool focusLeft_ = false;    // the keyboard left the game's surface
