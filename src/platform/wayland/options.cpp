@@ -84,8 +84,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
 std::vector<std::string> SaverArguments(const Options& options) {
   std::vector<std::string> words;
   if (options.gentle) words.push_back("--gentle");
-  if (options.zoom != 1) words.push_back(options.zoom == 0 ? "--zoom=auto"
-                                                           : "--zoom=" + std::to_string(options.zoom));
+  if (options.zoom == 0) words.push_back("--zoom=auto");
+  if (options.zoom > 1) words.push_back("--zoom=" + std::to_string(options.zoom));
   return words;
 }
 

@@ -1,8 +1,9 @@
 // The saver on Wayland: the shell's host over a Connection. The game's screen is the first
 // output's size and draws straight into shared-memory buffers of that output's surface, taken in
 // turn as the compositor lets them go; zoomed, it is the output's size divided by the zoom and
-// each frame is copied scaled into the buffer. Every other output shows black. Frames are shown when the
-// game's clock says and the compositor has shown the last one, and the loop sleeps in between.
+// each frame is copied scaled into the buffer. Every other output shows black. Frames are shown
+// when the game's clock says and the compositor has shown the last one, and the loop sleeps in
+// between.
 #pragma once
 
 #include <array>
@@ -87,8 +88,8 @@ class SaverHost final : public shell::Host, public Listener {
   std::array<pixels::ChangedCopy, BufferCount> copies_;
   int wholeFrames_ = 0;
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
-  // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once, each
-  // for the tick it falls due at, and wait in their buffers until those ticks (RunMessageLoop).
+  // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once,
+  // each for the tick it falls due at, and wait in their buffers until those ticks.
   static constexpr int FramesAhead = 2;
   struct Waiting {
     Buffer* buffer = nullptr;
