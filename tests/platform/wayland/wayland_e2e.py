@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
-import e2e  # noqa: E402  (the X11 saver's suite: its leak suppressions for SDL's libraries)
+import e2e  # noqa: E402  (the X11 saver's suite: its leak options, its zoom pattern check)
 
 TOOLS = ("sway", "swaymsg", "weston", "wtype", "grim", "swayidle", "swaylock", "weston-flower",
          "Xvfb", "xdotool", "convert")
@@ -237,6 +237,9 @@ class Shot:
         return b"".join(self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
                         for y in range(top, bottom))
 
+    def row(self, y, left, right):
+        return self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
+
     def lit(self, rect):
         data = self.region(rect)
         return sum(1 for i in range(0, len(data), 3) if data[i] | data[i + 1] | data[i + 2])
@@ -418,25 +421,13 @@ def blocks_of(shot, field, zoom):
     """Whether every zoom x zoom block of the field is one colour."""
     left, top, right, bottom = field
     for y in range(top, bottom, zoom):
-        rows = [shot.region((left, y + i, right, y + i + 1)) for i in range(zoom)]
+        rows = [shot.row(y + i, left, right) for i in range(zoom)]
         if any(r != rows[0] for r in rows):
             return False
         row = rows[0]
         for x in range(0, len(row), 3 * zoom):
             if row[x:x + 3] * zoom != row[x:x + 3 * zoom]:
                 return False
-    return True
-
-
-def one_and_a_half_blocks(shot, field):
-    """Whether every 3 x 3 block of the field shows its first column and row twice."""
-    left, top, right, bottom = field
-    for y in range(top, bottom, 3):
-        row = shot.region((left, y, right, y + 1))
-        if row != shot.region((left, y + 1, right, y + 2)):
-            return False
-        if any(row[i:i + 3] != row[i + 3:i + 6] for i in range(0, len(row), 9)):
-            return False
     return True
 
 
@@ -627,7 +618,7 @@ CASES = {
     # No whole zoom above 1 fits 1080 rows: one and a half, the game at 1280 x 720 and its
     # playfield 600 x 900 in the middle.
     "zoom_auto_on_full_hd": zoomed((1920, 1080), "auto", (660, 90, 1260, 990),
-                                   one_and_a_half_blocks),
+                                   e2e.one_and_a_half_blocks),
     # The game at 800 x 700, its playfield 800 x 1200 in the middle.
     "zoom_2_on_a_larger_output": zoomed((1600, 1400), "2", (400, 100, 1200, 1300),
                                         lambda shot, field: blocks_of(shot, field, 2)),
