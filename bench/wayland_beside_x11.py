@@ -13,7 +13,11 @@ server, at 1024 x 768); for the Wayland saver, exec to the commit of the first f
 read from the client library's own log (WAYLAND_DEBUG), at 1280 x 720.
 
     bench/wayland_beside_x11.py --wayland build/bin/vexillantine-wayland \
-        --x11 build/bin/vexillantine --poke build/bin/wayland-poke [--seconds 205] [--runs 5]
+        --x11 build/bin/vexillantine --poke build/bin/wayland-poke [--seconds 205] [--runs 5] \
+        [--wayland-before OTHER-BUILD/vexillantine-wayland]
+
+--wayland-before runs another build of the Wayland saver too, under a sway of its own, over the
+same seconds: a change's before and after in one run.
 """
 
 import argparse
@@ -72,16 +76,20 @@ def start_wayland(sway):
     return saver
 
 
-def cpu(user, programs, seconds):
-    """Both savers at once over the same seconds: (wayland, sway, x11, xvfb) in % of one core."""
+def cpu(user, programs, seconds, before=None):
+    """The savers at once over the same seconds: (wayland, sway, x11, xvfb[, wayland before,
+    its sway]) in % of one core."""
     hz = os.sysconf("SC_CLK_TCK")
     session, sway = wayland_session(user, programs)
+    other = wayland_session(user, dict(programs, saver=before)) if before else None
     server = e2e.XServer(WIDTH, HEIGHT)
     try:
         wsaver = start_wayland(sway)
         xsaver = e2e.start_saver(server, programs["x11"])
-        time.sleep(1.0)  # past the start-up work
         pids = [wsaver.process.pid, sway.process.pid, xsaver.process.pid, server.process.pid]
+        if other:
+            pids += [start_wayland(other[1]).process.pid, other[1].process.pid]
+        time.sleep(1.0)  # past the start-up work
         w0 = time.monotonic()
         t0 = [cpu_ticks(p) for p in pids]
         time.sleep(seconds)
@@ -94,6 +102,8 @@ def cpu(user, programs, seconds):
         e2e.STARTED.clear()
         server.close()
         session.close()
+        if other:
+            other[0].close()
 
 
 def latencies(user, programs, runs):
@@ -158,14 +168,21 @@ def main():
     parser.add_argument("--poke", required=True)
     parser.add_argument("--seconds", type=float, default=205.0)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--wayland-before", help="another build of the Wayland saver, run beside")
+    parser.add_argument("--cpu-only", action="store_true", help="no latencies or first frames")
     args = parser.parse_args()
     user = wl.User()
     programs = {"saver": os.path.abspath(args.wayland), "x11": os.path.abspath(args.x11),
                 "sdl": os.path.abspath(args.x11), "poke": os.path.abspath(args.poke)}
 
-    use = cpu(user, programs, args.seconds)
+    before = os.path.abspath(args.wayland_before) if args.wayland_before else None
+    use = cpu(user, programs, args.seconds, before)
     print(f"CPU over {args.seconds:.0f} s (% of one core): vexillantine-wayland {use[0]:.2f} "
-          f"(sway {use[1]:.2f}); vexillantine under Xvfb {use[2]:.2f} (Xvfb {use[3]:.2f})")
+          f"(sway {use[1]:.2f}); vexillantine under Xvfb {use[2]:.2f} (Xvfb {use[3]:.2f})"
+          + (f"; the other vexillantine-wayland {use[4]:.2f} (sway {use[5]:.2f})" if before
+             else ""))
+    if args.cpu_only:
+        return 0
 
     for what, (wayland, x11) in latencies(user, programs, args.runs).items():
         print(f"exit after {what} (ms, median and runs): vexillantine-wayland {describe(wayland)}; "

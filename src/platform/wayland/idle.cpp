@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "ext-idle-notify-v1-client-protocol.h"
 
@@ -23,14 +24,18 @@ void Resumed(void* data, ext_idle_notification_v1*) {
 }
 const ext_idle_notification_v1_listener IdleListener = {Idled, Resumed};
 
-pid_t StartSaver(const std::string& saver) {
+pid_t StartSaver(const std::string& saver, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(saver.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // The stop signals were blocked for the signal descriptor; the saver takes them itself.
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  execl(saver.c_str(), saver.c_str(), static_cast<char*>(nullptr));
+  execv(saver.c_str(), argv.data());
   _exit(127);
 }
 
@@ -44,6 +49,7 @@ void StopSaver(pid_t pid) {
 }  // namespace
 
 int RunWhenIdle(Connection& connection, int seconds, int stopFd, const std::string& saver,
+                const std::vector<std::string>& arguments,
                 std::string& error) {
   if (connection.IdleNotifier() == nullptr || connection.Seat() == nullptr) {
     error = "this Wayland compositor does not report idleness (ext-idle-notify-v1); run the "
@@ -68,7 +74,7 @@ int RunWhenIdle(Connection& connection, int seconds, int stopFd, const std::stri
     }
     if (state.idle && running == 0) {
       state.idle = false;
-      running = StartSaver(saver);
+      running = StartSaver(saver, arguments);
       if (running < 0) running = 0;
     }
     pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd, POLLIN, 0}};

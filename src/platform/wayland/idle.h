@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/wayland/connection.h"
 
@@ -11,8 +12,9 @@ namespace wayland {
 
 // Runs until a stop signal arrives on stopFd (which also reports SIGCHLD), and returns the exit
 // status: 0 when stopped, 1 with `error` set when the compositor cannot report idleness or the
-// connection is lost. `saver` is the program to run, with no arguments.
+// connection is lost. `saver` is the program to run, with the arguments given.
 int RunWhenIdle(Connection& connection, int seconds, int stopFd, const std::string& saver,
+                const std::vector<std::string>& arguments,
                 std::string& error);
 
 }  // namespace wayland

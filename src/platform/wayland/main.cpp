@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/game.h"
 #include "platform/wayland/connection.h"
 #include "platform/wayland/idle.h"
 #include "platform/wayland/options.h"
@@ -57,11 +58,14 @@ int main(int argc, char** argv) {
   if (parsed.options.idleSeconds > 0) {
     std::string error;
     const int status = wayland::RunWhenIdle(connection, parsed.options.idleSeconds, stopFd,
-                                            "/proc/self/exe", error);
+                                            "/proc/self/exe",
+                                            wayland::SaverArguments(parsed.options), error);
     if (!error.empty()) std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
     return status;
   }
+  SetGentle(parsed.options.gentle);
   wayland::SaverHost host(connection, stopFd);
+  host.SetZoom(parsed.options.zoom);
   // The program always runs the saver: the shell's entry is given the saver's switch.
   const int code = SaverMain(nullptr, "/s", host);
   if (!host.Failure().empty()) {

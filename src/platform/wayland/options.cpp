@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/pixels/pixels.h"
+
 namespace wayland {
 namespace {
 
@@ -33,15 +35,24 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    if (name == "idle") {
+    if (name == "idle" || name == "zoom") {
       std::string_view value;
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        result.error = "option --idle needs a value";
+        result.error = "option --" + std::string(name) + " needs a value";
         return result;
+      }
+      if (name == "zoom") {
+        const std::optional<int> zoom = pixels::ParseZoom(value);
+        if (!zoom) {
+          result.error = "bad zoom '" + std::string(value) + "' (1 to 32, or auto)";
+          return result;
+        }
+        o.zoom = *zoom;
+        continue;
       }
       const std::optional<int> seconds = ParseSeconds(value);
       if (!seconds) {
@@ -60,6 +71,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (name == "version") {
       o.version = true;
+    } else if (name == "gentle") {
+      o.gentle = true;
     } else {
       result.error = "unknown option '" + std::string(word) + "'";
       return result;
@@ -68,9 +81,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   return result;
 }
 
+std::vector<std::string> SaverArguments(const Options& options) {
+  std::vector<std::string> words;
+  if (options.gentle) words.push_back("--gentle");
+  if (options.zoom == 0) words.push_back("--zoom=auto");
+  if (options.zoom > 1) words.push_back("--zoom=" + std::to_string(options.zoom));
+  return words;
+}
+
 std::string UsageText(std::string_view program) {
   const std::string p(program);
-  return "usage: " + p + " [--idle SECONDS]\n"
+  return "usage: " + p + " [--idle SECONDS] [--gentle] [--zoom N|auto]\n"
          "Runs the saver on every output of this Wayland session, above every window and\n"
          "panel: the game on the first output, black on the others. A key, a mouse button,\n"
          "moving the mouse, a touch, or the keyboard or pointer going elsewhere ends it.\n"
@@ -78,6 +99,10 @@ std::string UsageText(std::string_view program) {
          "                  has been idle for SECONDS (the compositor must offer\n"
          "                  ext-idle-notify-v1); without it the saver starts at once, as an\n"
          "                  idle daemon runs it: swayidle -w timeout 300 " + p + "\n"
+         "  --gentle        nothing that flashes: blinks held steady, colour swaps slowed\n"
+         "  --zoom N|auto   show the game N times larger (1 to 32; auto: the largest whole\n"
+         "                  factor at which the playfield fits, or one and a half where only\n"
+         "                  that fits, as on 1920 x 1080); the default is 1\n"
          "  --help          show this text\n"
          "  --version       show the version\n"
          "It does not lock the session: leave that to a locker such as swaylock.\n";

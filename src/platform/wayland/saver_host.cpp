@@ -85,10 +85,14 @@ gdi::Window SaverHost::CreateSaverWindow() {
 bool SaverHost::StartOn(Output& output) {
   width_ = output.width;
   height_ = output.height;
-  screen_ = gdi::CreateScreen(width_, height_);
+  layout_ = pixels::ChooseLayout(zoom_, width_, height_);
+  zoomed_ = layout_.zoom != 1 || layout_.oneAndAHalf;
+  const int gameWidth = zoomed_ ? layout_.gameWidth : width_;
+  const int gameHeight = zoomed_ ? layout_.gameHeight : height_;
+  screen_ = gdi::CreateScreen(gameWidth, gameHeight);
   if (screen_ == nullptr) {
-    Fail("a " + std::to_string(width_) + "x" + std::to_string(height_) +
-         " output is more than the drawing layer makes");
+    Fail("a " + std::to_string(gameWidth) + "x" + std::to_string(gameHeight) +
+         " screen is more than the drawing layer makes");
     return false;
   }
   for (int i = 0; i < 2; ++i) {
@@ -98,8 +102,9 @@ bool SaverHost::StartOn(Output& output) {
       return false;
     }
   }
+  for (pixels::ChangedCopy& copy : copies_) copy.Forget();
   drawing_ = &buffers_[0];
-  gdi::UseScreenMemory(screen_, drawing_->pixels);
+  if (!zoomed_) gdi::UseScreenMemory(screen_, drawing_->pixels);
   gameSurface_ = output.surface;
   gameName_ = output.name;
   connection_.SetGameOutput(&output);
@@ -110,7 +115,7 @@ bool SaverHost::StartOn(Output& output) {
   drawing_->busy = true;
   wholeFrames_ = 0;
   // A new output is a new screen, and the playfield is laid out once, at program start.
-  StartProgram(width_, height_, TickCount());
+  StartProgram(gameWidth, gameHeight, TickCount());
   Send(shell::WmCreate);
   return true;
 }
@@ -128,7 +133,7 @@ void SaverHost::StopGameScreen() {
     wl_callback_destroy(frameCallback_);
     frameCallback_ = nullptr;
   }
-  aheadWaiting_ = false;
+  waitingCount_ = 0;
   for (Buffer& b : buffers_) DropBuffer(b);
   drawing_ = nullptr;
   gameSurface_ = nullptr;
@@ -196,50 +201,94 @@ Buffer* SaverHost::FreeBuffer() {
   return nullptr;
 }
 
-void SaverHost::PresentFrame() {
-  if (drawingAhead_) {
-    aheadWaiting_ = true;  // shown when its tick comes
-    return;
-  }
-  Commit();
+void SaverHost::DrawInto(Buffer* buffer) {
+  if (buffer == drawing_) return;
+  // Zoomed, the screen keeps memory of its own, copied into the buffer as each frame is shown.
+  if (!zoomed_) gdi::AlternateScreenMemory(screen_, buffer->pixels);
+  drawing_ = buffer;
 }
 
-void SaverHost::Commit() {
-  if (gameSurface_ == nullptr || drawing_ == nullptr) return;
-  wl_surface_attach(gameSurface_, drawing_->buffer, 0, 0);
+void SaverHost::CopyZoomed() {
+  if (screen_ == nullptr || drawing_ == nullptr) return;
+  const pixels::Image image{reinterpret_cast<std::uint8_t*>(drawing_->pixels), width_, height_,
+                            width_ * 4, {}};
+  // Each buffer was last given the frame before last, or an older one: its own record of what it
+  // holds decides what this frame must change in it.
+  pixels::ChangedCopy& copy = copies_[static_cast<std::size_t>(drawing_ - buffers_.data())];
+  const std::uint32_t* game = gdi::ScreenPixels(screen_);
+  if (wholeFrames_ < 2) {
+    copy.Forget();
+    copy.Copy(game, layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    return;
+  }
+  copy.Copy(game, layout_, GamePlayfield(), image,
+            [this](int y) { return gdi::ScreenInk(screen_, y); });
+}
+
+// Where the playfield lands on the output. The damage is all of it, as unzoomed: what a buffer
+// had rewritten is measured against that buffer's own older frame, not the frame shown last.
+gdi::Rect SaverHost::ShownPlayfield() const {
+  const gdi::Rect r = GamePlayfield();
+  if (!zoomed_) return r;
+  // One and a half: game column x starts at screen column (3x + 1) / 2 (even ones are doubled).
+  const auto at = [this](int v, int origin) {
+    return origin + (layout_.oneAndAHalf ? (3 * v + 1) / 2 : v * layout_.zoom);
+  };
+  return {at(r.left, layout_.left), at(r.top, layout_.top), at(r.right, layout_.left),
+          at(r.bottom, layout_.top)};
+}
+
+void SaverHost::PresentFrame() {
+  if (zoomed_) CopyZoomed();
+  if (drawingAhead_) {
+    // Shown when its tick comes; till then no frame is drawn into it.
+    waiting_[static_cast<std::size_t>(waitingCount_++)] = {drawing_, aheadTick_};
+    drawing_->busy = true;
+    return;
+  }
+  Commit(drawing_);
+}
+
+void SaverHost::Commit(Buffer* buffer) {
+  if (gameSurface_ == nullptr || buffer == nullptr) return;
+  wl_surface_attach(gameSurface_, buffer->buffer, 0, 0);
   // The first two frames blacken the whole output; from then on only the playfield changes.
   if (wholeFrames_ < 2) {
     ++wholeFrames_;
     wl_surface_damage(gameSurface_, 0, 0, width_, height_);
   } else {
-    const gdi::Rect r = GamePlayfield();
+    const gdi::Rect r = ShownPlayfield();
     wl_surface_damage(gameSurface_, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   frameCallback_ = wl_surface_frame(gameSurface_);
   wl_callback_add_listener(frameCallback_, &FrameListener, &frameCallback_);
   wl_surface_commit(gameSurface_);
-  drawing_->busy = true;
+  buffer->busy = true;
   wl_display_flush(connection_.Display());
 }
 
-// A frame drawn straight after another finds its memory close at hand and costs much less than
-// one drawn after 17 ms asleep. The game's frame is decided by its state and the tick its paint
-// reads, so the next frame, painted now with the tick at which it falls due, is the frame a paint
-// at that tick would draw: nothing that reaches the game in between changes what it draws (input
-// only ends it).
-void SaverHost::DrawNextFrameAhead() {
-  if (quit_ || wholeFrames_ < 2) return;
-  const std::uint32_t now = TickCount();
-  const std::uint32_t wait = MsUntilNextFrame(now);
-  if (wait == 0) return;  // due already: the loop paints it as usual
-  Buffer* free = FreeBuffer();
-  if (free == nullptr || free == drawing_) return;
-  gdi::AlternateScreenMemory(screen_, free->pixels);
-  drawing_ = free;
-  aheadTick_ = now + wait;
-  drawingAhead_ = true;
-  Send(shell::WmPaint);
-  drawingAhead_ = false;
+// Frames drawn one straight after another find their memory close at hand and cost much less
+// than each drawn after 17 ms asleep; and the loop is awake anyway when the compositor reports a
+// frame shown. The game's frame is decided by its state and the tick its paint reads, so a frame
+// painted now with the tick at which it falls due is the frame a paint at that tick would draw:
+// nothing that reaches the game in between changes what it draws (input only ends it).
+void SaverHost::DrawFramesAhead() {
+  if (quit_ || wholeFrames_ < 2 || waitingCount_ > 0) return;
+  std::uint32_t tick = TickCount();
+  while (waitingCount_ < FramesAhead) {
+    const std::uint32_t wait = MsUntilNextFrame(tick);
+    if (wait == 0) return;  // due already: the loop paints it as usual
+    Buffer* free = FreeBuffer();
+    if (free == nullptr) return;
+    DrawInto(free);
+    aheadTick_ = tick + wait;
+    const int drawn = waitingCount_;
+    drawingAhead_ = true;
+    Send(shell::WmPaint);
+    drawingAhead_ = false;
+    if (waitingCount_ == drawn) return;  // the game drew nothing
+    tick = aheadTick_;
+  }
 }
 
 bool SaverHost::Wait(int timeoutMs) {
@@ -281,8 +330,10 @@ int SaverHost::RunMessageLoop() {
     int timeout = -1;  // until the compositor says something
     Buffer* free = nullptr;
     if (screen_ != nullptr && frameCallback_ == nullptr) {
-      if (aheadWaiting_) {
-        timeout = static_cast<int>(MsUntil(aheadTick_, TickCount()));
+      // The compositor has shown the last frame, and has woken the loop to say so.
+      DrawFramesAhead();
+      if (waitingCount_ > 0) {
+        timeout = static_cast<int>(MsUntil(waiting_[0].tick, TickCount()));
       } else if ((free = FreeBuffer()) != nullptr) {
         timeout = static_cast<int>(MsUntilNextFrame(TickCount()));
       }
@@ -291,20 +342,17 @@ int SaverHost::RunMessageLoop() {
       if (!Wait(timeout)) Fail("the Wayland compositor closed the connection");
       continue;
     }
-    if (aheadWaiting_) {
-      // No paint meanwhile: the game's last frame is the waiting one, and its tick lies ahead of
+    if (waitingCount_ > 0) {
+      // No paint meanwhile: the game's last frame is a waiting one, and its tick lies ahead of
       // the clock, which a paint would take for a frame long overdue.
-      aheadWaiting_ = false;
-      Commit();
+      Buffer* const shown = waiting_[0].buffer;
+      for (int i = 1; i < waitingCount_; ++i) waiting_[i - 1] = waiting_[i];
+      --waitingCount_;
+      Commit(shown);
     } else {
-      if (free != drawing_) {
-        gdi::AlternateScreenMemory(screen_, free->pixels);
-        drawing_ = free;
-      }
+      DrawInto(free);
       Send(shell::WmPaint);
-      if (frameCallback_ == nullptr) continue;  // no frame was due
     }
-    DrawNextFrameAhead();
   }
   return exitCode_;
 }

@@ -1,7 +1,9 @@
 // The saver on Wayland: the shell's host over a Connection. The game's screen is the first
 // output's size and draws straight into shared-memory buffers of that output's surface, taken in
-// turn as the compositor lets them go; every other output shows black. Frames are shown when the
-// game's clock says and the compositor has shown the last one, and the loop sleeps in between.
+// turn as the compositor lets them go; zoomed, it is the output's size divided by the zoom and
+// each frame is copied scaled into the buffer. Every other output shows black. Frames are shown
+// when the game's clock says and the compositor has shown the last one, and the loop sleeps in
+// between.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 
 #include "gdi/gdi.h"
 #include "platform/instance/instance.h"
+#include "platform/pixels/pixels.h"
 #include "platform/wayland/buffer.h"
 #include "platform/wayland/connection.h"
 #include "shell/host.h"
@@ -23,6 +26,10 @@ class SaverHost final : public shell::Host, public Listener {
   SaverHost(const SaverHost&) = delete;
   SaverHost& operator=(const SaverHost&) = delete;
   ~SaverHost() override;
+
+  // Before the shell runs: the zoom to show the game at (1 as it is, 0 for as large as fits;
+  // pixels::ChooseLayout), on every output the game starts on.
+  void SetZoom(int zoom) { zoom_ = zoom; }
 
   std::uint32_t TickCount() override;
   void HideCursor() override {}  // every surface hides it as the pointer enters
@@ -55,8 +62,11 @@ class SaverHost final : public shell::Host, public Listener {
   void StopGameScreen();
   void FollowOutputs();
   Buffer* FreeBuffer();
-  void Commit();
-  void DrawNextFrameAhead();
+  void DrawInto(Buffer* buffer);
+  void CopyZoomed();
+  gdi::Rect ShownPlayfield() const;
+  void Commit(Buffer* buffer);
+  void DrawFramesAhead();
   bool Wait(int timeoutMs);
   void CheckFocus();
   void Fail(const std::string& why);
@@ -69,14 +79,25 @@ class SaverHost final : public shell::Host, public Listener {
   Buffer* drawing_ = nullptr;  // the buffer the screen draws into
   wl_surface* gameSurface_ = nullptr;
   std::uint32_t gameName_ = 0;  // the game's output, by its global's name
-  int width_ = 0;
+  int width_ = 0;  // the game's output
   int height_ = 0;
+  int zoom_ = 1;
+  bool zoomed_ = false;
+  pixels::Layout layout_;
+  // Zoomed: what each buffer was last given, so that a frame copies only what changed there.
+  std::array<pixels::ChangedCopy, BufferCount> copies_;
   int wholeFrames_ = 0;
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
-  // After each frame shown, the next is drawn at once for the tick it falls due at, and waits in
-  // its buffer until that tick (RunMessageLoop).
+  // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once,
+  // each for the tick it falls due at, and wait in their buffers until those ticks.
+  static constexpr int FramesAhead = 2;
+  struct Waiting {
+    Buffer* buffer = nullptr;
+    std::uint32_t tick = 0;
+  };
+  std::array<Waiting, FramesAhead> waiting_;
+  int waitingCount_ = 0;
   bool drawingAhead_ = false;
-  bool aheadWaiting_ = false;
   std::uint32_t aheadTick_ = 0;
   bool outputsChanged_ = false;
   bool focusLeft_ = false;    // the keyboard left the game's surface

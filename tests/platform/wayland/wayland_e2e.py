@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
-import e2e  # noqa: E402  (the X11 saver's suite: its leak suppressions for SDL's libraries)
+import e2e  # noqa: E402  (the X11 saver's suite: its leak options, its zoom pattern check)
 
 TOOLS = ("sway", "swaymsg", "weston", "wtype", "grim", "swayidle", "swaylock", "weston-flower",
          "Xvfb", "xdotool", "convert")
@@ -149,15 +149,15 @@ def output_of(p):
 
 
 class Sway:
-    def __init__(self, session, outputs=2, keyboard=True):
+    def __init__(self, session, outputs=2, keyboard=True, first=(1280, 720)):
         self.session = session
         config = os.path.join(session.dir, "sway.config")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
                     f"output * bg {BACKGROUND} solid_color\n"
-                    "output HEADLESS-1 mode 1280x720 position 0 0\n"
-                    "output HEADLESS-2 mode 1024x768 position 1280 0\n"
-                    "output HEADLESS-3 mode 800x600 position 2304 0\n"
+                    f"output HEADLESS-1 mode {first[0]}x{first[1]} position 0 0\n"
+                    f"output HEADLESS-2 mode 1024x768 position {first[0]} 0\n"
+                    f"output HEADLESS-3 mode 800x600 position {first[0] + 1024} 0\n"
                     "default_border none\n")
         os.chmod(config, 0o644)
         self.process = session.start(["sway", "-c", config],
@@ -236,6 +236,9 @@ class Shot:
         left, top, right, bottom = rect
         return b"".join(self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
                         for y in range(top, bottom))
+
+    def row(self, y, left, right):
+        return self.raw[(y * self.width + left) * 3:(y * self.width + right) * 3]
 
     def lit(self, rect):
         data = self.region(rect)
@@ -407,6 +410,51 @@ CLOSING = {
 }
 
 
+def case_gentle_runs(session, shots):
+    sway = Sway(session)
+    saver = Saver(sway, "--gentle")
+    saver.expect_game()
+    saver.expect_closed_by(sway.key, "a key")
+
+
+def blocks_of(shot, field, zoom):
+    """Whether every zoom x zoom block of the field is one colour."""
+    left, top, right, bottom = field
+    for y in range(top, bottom, zoom):
+        rows = [shot.row(y + i, left, right) for i in range(zoom)]
+        if any(r != rows[0] for r in rows):
+            return False
+        row = rows[0]
+        for x in range(0, len(row), 3 * zoom):
+            if row[x:x + 3] * zoom != row[x:x + 3 * zoom]:
+                return False
+    return True
+
+
+def zoomed(size, zoom, field, pattern):
+    """The playfield scaled on the first output (of the given size), black around it and on the
+    second output, and moving."""
+    def case(session, shots):
+        sway = Sway(session, first=size)
+        output = (0, 0, *size)
+        second = (size[0], 0, size[0] + 1024, 768)
+        saver = Saver(sway, "--zoom", zoom)
+        lit_only_inside = lambda s: s.lit(field) > 2000 and s.lit(output) == s.lit(field)
+        wait_until(lambda: lit_only_inside(sway.screenshot()), f"the playfield only in {field}",
+                   10)
+        time.sleep(0.3)
+        shot = sway.screenshot()
+        check(lit_only_inside(shot), f"something was drawn outside the playfield {field}")
+        check(shot.lit(second) == 0, "the second output is not black")
+        check(pattern(shot, field), "the playfield is not made of the zoom's blocks")
+        time.sleep(0.2)
+        check(sway.screenshot().region(field) != shot.region(field), "the picture is still")
+        if shots:
+            shot.save_png(os.path.join(shots, f"zoom-{zoom}-{size[0]}x{size[1]}.png"), output)
+        saver.expect_closed_by(sway.key, "a key")
+    return case
+
+
 def case_devices_come_and_go(session, shots):
     sway = Sway(session, keyboard=False)
     saver = Saver(sway)
@@ -566,6 +614,14 @@ def case_sdl_saver_under_wayland(session, shots):
 CASES = {
     "covers_every_output": case_covers_every_output,
     **{name: closing(*spec) for name, spec in CLOSING.items()},
+    "gentle_runs": case_gentle_runs,
+    # No whole zoom above 1 fits 1080 rows: one and a half, the game at 1280 x 720 and its
+    # playfield 600 x 900 in the middle.
+    "zoom_auto_on_full_hd": zoomed((1920, 1080), "auto", (660, 90, 1260, 990),
+                                   e2e.one_and_a_half_blocks),
+    # The game at 800 x 700, its playfield 800 x 1200 in the middle.
+    "zoom_2_on_a_larger_output": zoomed((1600, 1400), "2", (400, 100, 1200, 1300),
+                                        lambda shot, field: blocks_of(shot, field, 2)),
     "devices_come_and_go": case_devices_come_and_go,
     "makes_way_for_a_locker": case_makes_way_for_a_locker,
     "second_instance_exits_at_once": case_second_instance_exits_at_once,
