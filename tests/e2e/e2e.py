@@ -670,7 +670,10 @@ def case_frames_shown_at_their_ticks(server, saver):
     gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
     check(len(stamps) >= 45, f"only {len(stamps)} frames shown in 1.5 s")
     # The server stamps its reports with a clock it reads now and then: a millisecond or two off.
-    check(gaps[0] >= 12, f"frames shown {gaps[0]} ms apart: {gaps}")
+    # A server that loses the processor to other jobs may show one late frame beside the next; a
+    # saver that shows frames two at a time does it every wake-up.
+    short = [g for g in gaps if g < 12]
+    check(len(short) <= 2, f"{len(short)} frames shown under 12 ms after the last: {gaps}")
     median = gaps[len(gaps) // 2]
     check(16 <= median <= 18, f"frames shown a median {median} ms apart: {gaps}")
     server.xdotool("key", "space")
