@@ -97,7 +97,7 @@ void Meter::Step(Channel& c, double value, Kind kind, int x, int y, int frame, b
                                   [&](int f) { return f > frame - WindowFrames; });
   c.recent.erase(c.recent.begin(), stale);
   const int transitions = static_cast<int>(c.recent.size());
-  const int flashes = (transitions + 1) / 2;
+  const int flashes = transitions / 2;
   const Worst here{flashes, transitions, kind, x, y, frame};
   const auto worse = [](const Worst& a, const Worst& b) {
     return a.flashes > b.flashes || (a.flashes == b.flashes && a.transitions > b.transitions);

@@ -6,8 +6,9 @@
 //   0.1 from the last turning point, with the darker of the two below 0.8;
 // - red is, for a pixel whose linear red is at least 80 % of its linear R + G + B,
 //   (R - G - B) * 320, else 0; a transition is a swing of more than 20;
-// - a flash is a pair of opposing transitions; a window's count is its transitions halved,
-//   rounded up.
+// - a flash is a pair of opposing transitions; a window's count is the pairs it holds whole, its
+//   transitions halved and rounded down (a transition left over pairs with one outside it, and
+//   counts in the window that holds both).
 // The square stands for the guidelines' area rule: a quarter of a 10-degree field, about 341 x 256
 // pixels at 1024 x 768, is some 148 pixels square. It is that size wherever the cell is: at the
 // playfield's edge it takes in the black screen beside it, and only the screen's own edge cuts
