@@ -109,10 +109,11 @@ class SaverHost final : public shell::Host {
   int zoom_ = 1;
   bool zoomed_ = false;
   pixels::Layout layout_;
-  pixels::ChangedCopy zoomedCopy_;                          // into the window surface
-  pixels::ChangedCopy sharedCopies_[SharedPresenter::MaxImages];  // into each shared image
+  pixels::ChangedCopy zoomedCopy_;  // into the window surface
+  // Into each shared image, and whether that image has been blackened around the game yet.
+  pixels::ChangedCopy sharedCopies_[SharedPresenter::MaxImages];
   bool sharedCleared_[SharedPresenter::MaxImages] = {};
-  bool zoomedShared_ = false;       // the last zoomed frame went through the shared images
+  bool zoomedShared_ = false;      // the last zoomed frame went through the shared images
   gdi::Rect lastInk_{0, 0, 0, 0};  // the game's last frame's ink bounds, on its screen
   bool quit_ = false;
   int exitCode_ = 0;
