@@ -503,6 +503,22 @@ def case_zoom_auto_on_full_hd(server, saver):
         check(shot.lit_pixels(*field) > 2000, "too little lit in the zoomed playfield")
         check(one_and_a_half_blocks(shot, field), "the picture is not made of 3 x 3 blocks")
         check(animates(big), "the zoomed picture does not move")
+        # A cover over the left of the playfield and taken away: nothing of it may stay, frames
+        # held back for their ticks or not.
+        cover = subprocess.Popen(["xlogo", "-geometry", "760x1080+0+0", "-bg", "white"],
+                                 env=big.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            big.wait_for_window("^xlogo$")
+            time.sleep(0.3)
+            check(big.screenshot().lit_pixels(660, 90, 760, 990) > 60000, "the cover never showed")
+        finally:
+            cover.kill()
+            cover.wait()
+        time.sleep(0.3)
+        shot = big.screenshot()
+        check(shot.black_outside(field), "something of the cover stayed outside the playfield")
+        check(shot.lit_pixels(660, 90, 760, 990) < 30000, "the cover stayed in the playfield")
+        check(one_and_a_half_blocks(shot, field), "the picture is not made of 3 x 3 blocks")
         big.xdotool("key", "a")
         expect_ends(s, "a key press")
     finally:

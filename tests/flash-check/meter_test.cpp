@@ -37,10 +37,12 @@ flash::Worst Measure(const Case& c) {
 
 TEST(FlashMeter, CountsSwingsInTheWorstSecond) {
   const Case cases[] = {
-      // Every frame white and black: a transition on each of a second's 59 frames.
-      {"white every frame", 0xFFFFFF, 0x000000, 64, 1, 200, 30, flash::Kind::General},
-      // A swap held 20 frames: three transitions fit in a second.
-      {"white every 20 frames", 0xFFFFFF, 0x000000, 64, 20, 200, 2, flash::Kind::General},
+      // Every frame white and black: a transition on each of a second's 59 frames, 29 pairs.
+      {"white every frame", 0xFFFFFF, 0x000000, 64, 1, 200, 29, flash::Kind::General},
+      // A swap held 20 frames: three transitions fit in a second, one pair of them.
+      {"white every 20 frames", 0xFFFFFF, 0x000000, 64, 20, 200, 1, flash::Kind::General},
+      // Held 8 frames: eight transitions in a second, four flashes.
+      {"white every 8 frames", 0xFFFFFF, 0x000000, 64, 8, 200, 4, flash::Kind::General},
       {"white every 30 frames", 0xFFFFFF, 0x000000, 64, 30, 200, 1, flash::Kind::General},
       // A small thing blinking is a tenth of no square's light.
       {"small white", 0xFFFFFF, 0x000000, 16, 1, 200, 0, flash::Kind::General},
@@ -49,7 +51,7 @@ TEST(FlashMeter, CountsSwingsInTheWorstSecond) {
       // Both bright: the darker is not below 0.8.
       {"white on near white", 0xFFFFFF, 0xF0F0F0, 0, 1, 200, 0, flash::Kind::General},
       // Red and cyan: the red rule sees the swap.
-      {"red and cyan", 0xFF0000, 0x00FFFF, 64, 1, 200, 30, flash::Kind::Red},
+      {"red and cyan", 0xFF0000, 0x00FFFF, 64, 1, 200, 29, flash::Kind::Red},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,8 +65,35 @@ TEST(FlashMeter, CountsSwingsInTheWorstSecond) {
       EXPECT_GT(w.cellX + flash::CellSize + reach, 64);
       EXPECT_LT(w.cellY - reach, 64 + c.size);
       EXPECT_GT(w.cellY + flash::CellSize + reach, 64);
-      EXPECT_LE(w.transitions, 2 * w.flashes);
+      EXPECT_EQ(w.flashes, w.transitions / 2);
     }
+  }
+}
+
+// A square of 40 x 40 blinking white at the edge of the measured area is under a tenth of the
+// light of a whole square, and so no flash, where the screen goes on beyond the area in black;
+// only where the screen itself ends there does less of a square take it in.
+TEST(FlashMeter, SquaresAtTheEdgeTakeInTheScreenBeyond) {
+  const gdi::Rect area{64, 64, 64 + 160, 64 + 112};
+  struct Edge {
+    const char* name;
+    gdi::Rect screen;
+    int flashes;
+  };
+  const Edge edges[] = {
+      {"screen beyond", {0, 0, W, H}, 0},
+      {"screen ends with the area", area, 29},
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.name);
+    flash::Meter meter(area, e.screen);
+    std::vector<std::uint32_t> screen(W * H);
+    for (int f = 0; f < 120; ++f) {
+      for (int y = area.bottom - 40; y < area.bottom; ++y)
+        for (int x = area.right - 40; x < area.right; ++x) screen[y * W + x] = f % 2 ? 0xFFFFFF : 0;
+      meter.Add(screen.data(), W, f);
+    }
+    EXPECT_EQ(meter.WorstWindow().flashes, e.flashes);
   }
 }
 
@@ -77,7 +106,7 @@ TEST(FlashMeter, ASlowFadeIsOneTransitionAWay) {
     for (std::uint32_t& p : screen) p = v << 16 | v << 8 | v;
     meter.Add(screen.data(), W, f);
   }
-  EXPECT_EQ(meter.WorstWindow().flashes, 1);
+  EXPECT_EQ(meter.WorstWindow().flashes, 0);
   EXPECT_EQ(meter.WorstWindow().transitions, 1);
 }
 

@@ -22,7 +22,8 @@ const std::array<float, 256>& Linear() {
 
 }  // namespace
 
-Meter::Meter(gdi::Rect area) : area_(area) {
+Meter::Meter(gdi::Rect area, std::optional<gdi::Rect> screen)
+    : area_(area), screen_(screen.value_or(area)) {
   columns_ = std::max(0, (area.right - area.left + CellSize - 1) / CellSize);
   rows_ = std::max(0, (area.bottom - area.top + CellSize - 1) / CellSize);
   const std::size_t n = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
@@ -49,7 +50,6 @@ void Meter::Add(const std::uint32_t* screen, int width, int frame) {
     }
   }
   constexpr int R = Reach;
-  const int fieldW = area_.right - area_.left, fieldH = area_.bottom - area_.top;
   for (int cy = 0; cy < rows_; ++cy) {
     for (int cx = 0; cx < columns_; ++cx) {
       double l = 0, red = 0;
@@ -60,11 +60,14 @@ void Meter::Add(const std::uint32_t* screen, int width, int frame) {
           l += sumL_[static_cast<std::size_t>(yy) * columns_ + xx];
           red += sumR_[static_cast<std::size_t>(yy) * columns_ + xx];
         }
-      const int w = std::min((x1 + 1) * CellSize, fieldW) - x0 * CellSize;
-      const int h = std::min((y1 + 1) * CellSize, fieldH) - y0 * CellSize;
+      const int x = area_.left + cx * CellSize, y = area_.top + cy * CellSize;
+      // The whole square, but for what lies off the screen.
+      const int w = std::min(x + (R + 1) * CellSize, screen_.right) -
+                    std::max(x - R * CellSize, screen_.left);
+      const int h = std::min(y + (R + 1) * CellSize, screen_.bottom) -
+                    std::max(y - R * CellSize, screen_.top);
       const std::size_t i = static_cast<std::size_t>(cy) * columns_ + cx;
       const double pixels = static_cast<double>(w) * h;
-      const int x = area_.left + cx * CellSize, y = area_.top + cy * CellSize;
       Step(cells_[i].luminance, l / pixels, Kind::General, x, y, frame, !started_);
       Step(cells_[i].red, red / pixels, Kind::Red, x, y, frame, !started_);
     }
@@ -94,7 +97,7 @@ void Meter::Step(Channel& c, double value, Kind kind, int x, int y, int frame, b
                                   [&](int f) { return f > frame - WindowFrames; });
   c.recent.erase(c.recent.begin(), stale);
   const int transitions = static_cast<int>(c.recent.size());
-  const int flashes = (transitions + 1) / 2;
+  const int flashes = transitions / 2;
   const Worst here{flashes, transitions, kind, x, y, frame};
   const auto worse = [](const Worst& a, const Worst& b) {
     return a.flashes > b.flashes || (a.flashes == b.flashes && a.transitions > b.transitions);

@@ -6,15 +6,19 @@
 //   0.1 from the last turning point, with the darker of the two below 0.8;
 // - red is, for a pixel whose linear red is at least 80 % of its linear R + G + B,
 //   (R - G - B) * 320, else 0; a transition is a swing of more than 20;
-// - a flash is a pair of opposing transitions; a window's count is its transitions halved,
-//   rounded up.
+// - a flash is a pair of opposing transitions; a window's count is the pairs it holds whole, its
+//   transitions halved and rounded down (a transition left over pairs with one outside it, and
+//   counts in the window that holds both).
 // The square stands for the guidelines' area rule: a quarter of a 10-degree field, about 341 x 256
-// pixels at 1024 x 768, is some 148 pixels square. Any change of a tenth of the mean counts, where
+// pixels at 1024 x 768, is some 148 pixels square. It is that size wherever the cell is: at the
+// playfield's edge it takes in the black screen beside it, and only the screen's own edge cuts
+// it. Any change of a tenth of the mean counts, where
 // the guidelines want a quarter of the field to flash, so this counts more than they would; small
 // bright things moving fast (sparks, shots) still count.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -43,7 +47,9 @@ struct Worst {
 
 class Meter {
  public:
-  explicit Meter(gdi::Rect area);
+  // The cells of `area` are measured; their squares take in the rest of `screen` as black, which
+  // is all the game draws outside its playfield. Without a screen, the area is all of it.
+  explicit Meter(gdi::Rect area, std::optional<gdi::Rect> screen = std::nullopt);
   // One frame of the screen (0x00RRGGBB, `width` pixels a row); frames are numbered in order.
   void Add(const std::uint32_t* screen, int width, int frame);
   const Worst& WorstWindow() const { return worst_; }
@@ -63,6 +69,7 @@ class Meter {
   void Step(Channel& c, double value, Kind kind, int x, int y, int frame, bool first);
 
   gdi::Rect area_;
+  gdi::Rect screen_;
   int columns_ = 0;
   int rows_ = 0;
   bool started_ = false;

@@ -79,7 +79,10 @@ int main(int argc, char** argv) {
   SetGentle(gentle);
   std::unique_ptr<flash::Meter> meter;
   RunScripted(screen, script, [&](int frame, std::uint32_t) {
-    if (frame == 0) meter = std::make_unique<flash::Meter>(GamePlayfield());
+    if (frame == 0) {
+      meter = std::make_unique<flash::Meter>(GamePlayfield(),
+                                             gdi::Rect{0, 0, script.width, script.height});
+    }
     meter->Add(gdi::ScreenPixels(screen), script.width, frame);
     return true;
   });

@@ -109,7 +109,9 @@ bool BeatWings(Actor& boss) {
 
 void MuzzleFlower(const Bullet& shot) {
   const bool first = Random() & 1;
-  const int srcX = Alternating(first, false) ? 0 : 64;
+  // Gentle: a flower for every shot of a volley lights up every other frame; left out.
+  if (Gentle) return;
+  const int srcX = first ? 0 : 64;
   gdi::BitBlt(BackBuffer, shot.x - 32, shot.y - 32, 64, 64, SpriteSheet[MuzzleSheet], srcX, 0,
               gdi::SrcPaint);
 }

@@ -187,7 +187,11 @@ void Fire(Actor& gun, double c, double n) {
   if (Bullet* tracer = SpawnAt(GunTracer, m.x, m.y)) {
     tracer->vx = TruncToInt(c * 15);
     tracer->vy = TruncToInt(n * 15);
-    gdi::BitBlt(BackBuffer, m.x - 32, m.y - 32, 64, 64, SpriteSheet[GlowSheet], 0, 0, gdi::SrcPaint);
+    // Gentle: the glow of every fourth frame's shot is left out.
+    if (!Gentle) {
+      gdi::BitBlt(BackBuffer, m.x - 32, m.y - 32, 64, 64, SpriteSheet[GlowSheet], 0, 0,
+                  gdi::SrcPaint);
+    }
   }
   gun.x -= gun.vx / 2;
   gun.y -= gun.vy / 2;

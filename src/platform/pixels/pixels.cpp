@@ -234,13 +234,6 @@ gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, i
   return CopyScaled(pixels, at, {0, 0, width, height}, image);
 }
 
-namespace {
-
-bool SameLayout(const Layout& a, const Layout& b) {
-  return a.zoom == b.zoom && a.oneAndAHalf == b.oneAndAHalf && a.gameWidth == b.gameWidth &&
-         a.gameHeight == b.gameHeight && a.left == b.left && a.top == b.top;
-}
-
 gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
   if (Empty(a)) return b;
   if (Empty(b)) return a;
@@ -248,6 +241,50 @@ gdi::Rect Union(gdi::Rect a, gdi::Rect b) {
           std::max(a.bottom, b.bottom)};
 }
 
+gdi::Rect InkBounds(gdi::Rect area, int gameWidth, const InkRows& ink) {
+  area = Intersect(area, {0, 0, gameWidth, area.bottom});
+  if (Empty(area) || !ink) return area;
+  const int first = area.left >> 4, end = ((area.right - 1) >> 4) + 1;
+  int left = end, right = first, top = area.bottom, bottom = area.top;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint64_t* row = ink(y);
+    if (row == nullptr) return area;
+    for (int k = first; k < end; ++k) {
+      if ((row[k >> 6] >> (k & 63) & 1) == 0) continue;
+      left = std::min(left, k);
+      right = std::max(right, k + 1);
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+  }
+  if (bottom <= top) return {0, 0, 0, 0};
+  return Intersect(area, {left << 4, top, right << 4, bottom});
+}
+
+gdi::Rect ScaledArea(const Layout& layout, gdi::Rect area, int width, int height) {
+  area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
+  if (Empty(area)) return {0, 0, 0, 0};
+  gdi::Rect out;
+  if (layout.oneAndAHalf) {
+    const auto down = [](int v) { return v / 2 * 3; };
+    const auto up = [](int v) { return (v + 1) / 2 * 3; };
+    out = {layout.left + down(area.left), layout.top + down(area.top), layout.left + up(area.right),
+           layout.top + up(area.bottom)};
+  } else {
+    const int z = layout.zoom;
+    out = {layout.left + area.left * z, layout.top + area.top * z, layout.left + area.right * z,
+           layout.top + area.bottom * z};
+  }
+  out = Intersect(out, {0, 0, width, height});
+  return Empty(out) ? gdi::Rect{0, 0, 0, 0} : out;
+}
+
+namespace {
+
+bool SameLayout(const Layout& a, const Layout& b) {
+  return a.zoom == b.zoom && a.oneAndAHalf == b.oneAndAHalf && a.gameWidth == b.gameWidth &&
+         a.gameHeight == b.gameHeight && a.left == b.left && a.top == b.top;
+}
 
 // Whether n game pixels differ from the last copy of them; they are the last copy from then on.
 bool Update(const std::uint32_t* now, std::uint32_t* last, int n) {

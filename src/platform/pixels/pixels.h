@@ -100,6 +100,17 @@ class ChangedCopy {
   const std::uint8_t* image_ = nullptr;
 };
 
+// The smallest rectangle of the game's area that holds every 16-column stretch that may hold
+// ink (empty when none may); without an ink record, the whole area.
+gdi::Rect InkBounds(gdi::Rect area, int gameWidth, const InkRows& ink);
+
+// The image rectangle that the game's area covers under the layout (at one and a half, in whole
+// blocks), clipped to width x height.
+gdi::Rect ScaledArea(const Layout& layout, gdi::Rect area, int width, int height);
+
+// The smallest rectangle holding both.
+gdi::Rect Union(gdi::Rect a, gdi::Rect b);
+
 // Copies width x height pixels (0x00RRGGBB, tightly packed) unscaled to (x, y) of the image, and
 // returns the rectangle covered.
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,

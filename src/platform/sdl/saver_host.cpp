@@ -95,7 +95,8 @@ void SaverHost::PresentFrame() {
     aheadWaiting_ = true;  // no paint until its tick
     if (drawingImage_ != SharedPresenter::Main) {
       // Put now, shown by the server when the tick comes.
-      shared_.PutAt(PlayfieldArea(), drawingImage_, aheadTick_);
+      shared_.PutAt(zoomed_ ? CopyZoomed(drawingImage_, false) : PlayfieldArea(), drawingImage_,
+                    aheadTick_);
       aheadSent_ = true;
       latestImage_ = drawingImage_;
     }
@@ -190,6 +191,13 @@ void SaverHost::PresentCentred(int windowWidth, int windowHeight, bool whole) {
 void SaverHost::PresentZoomed(bool whole) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  if (w == windowWidth_ && h == windowHeight_ && PresentZoomedShared(whole)) return;
+  if (zoomedShared_) {
+    // Frames still held back would land over what the window surface shows now.
+    shared_.WaitUntilShown();
+    zoomedShared_ = false;
+    whole = true;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   pixels::Image image;
   if (surface != nullptr && !SDL_MUSTLOCK(surface)) {
@@ -223,6 +231,52 @@ void SaverHost::PresentZoomed(bool whole) {
                                        [&](int y) { return gdi::ScreenInk(screen_, y); });
   const SDL_Rect changed = {r.left, r.top, r.right - r.left, r.bottom - r.top};
   if (changed.w > 0 && changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+bool SaverHost::PresentZoomedShared(bool whole) {
+  if (sharedRefused_) return false;
+  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_, gameX_, gameY_)) {
+    sharedRefused_ = true;
+    return false;
+  }
+  whole = whole || !zoomedShared_ || shownWidth_ != windowWidth_ || shownHeight_ != windowHeight_;
+  shownWidth_ = windowWidth_;
+  shownHeight_ = windowHeight_;
+  zoomedShared_ = true;
+  shared_.Put(CopyZoomed(SharedPresenter::Main, whole));
+  return true;
+}
+
+// Copies the game's screen scaled into a shared image, and returns the rectangle to put: where
+// the game's last frame or this one may hold ink, the rest being black in both and so on the
+// window already. The image itself may last have held a frame some turns back; its own copy
+// knows what changed since then.
+SDL_Rect SaverHost::CopyZoomed(int image, bool whole) {
+  shared_.WaitUntilRead(image);
+  const pixels::Image to{reinterpret_cast<std::uint8_t*>(shared_.Pixels(image)), width_, height_,
+                         width_ * 4, {}};
+  pixels::Layout at = layout_;
+  const int scaledW = at.oneAndAHalf ? at.gameWidth * 3 / 2 : at.gameWidth * at.zoom;
+  const int scaledH = at.oneAndAHalf ? at.gameHeight * 3 / 2 : at.gameHeight * at.zoom;
+  at.left = (width_ - scaledW) / 2;
+  at.top = (height_ - scaledH) / 2;
+  const pixels::InkRows ink = [&](int y) { return gdi::ScreenInk(screen_, y); };
+  const gdi::Rect field = GamePlayfield();
+  const gdi::Rect inkNow = pixels::InkBounds(field, at.gameWidth, ink);
+  const gdi::Rect changed = pixels::Union(inkNow, lastInk_);
+  lastInk_ = inkNow;
+  pixels::ChangedCopy& copy = sharedCopies_[image];
+  if (whole || !sharedCleared_[image]) {
+    pixels::ClearImage(to);
+    sharedCleared_[image] = true;
+    copy.Forget();
+    copy.Copy(gdi::ScreenPixels(screen_), at, {0, 0, at.gameWidth, at.gameHeight}, to);
+    if (whole) return {0, 0, width_, height_};
+  } else {
+    copy.Copy(gdi::ScreenPixels(screen_), at, field, to, ink);
+  }
+  const gdi::Rect r = pixels::ScaledArea(at, changed, width_, height_);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
@@ -331,7 +385,8 @@ gdi::Window SaverHost::CreateSaverWindow() {
 
 void SaverHost::Send(shell::Message message, shell::WParam wParam, shell::LParam lParam) {
   // Any message may draw, and the shared image must not change while the server reads it.
-  shared_.WaitUntilRead(drawingImage_);
+  // Zoomed, the screen draws in its own memory, and the copy into an image waits instead.
+  if (!zoomed_) shared_.WaitUntilRead(drawingImage_);
   SaverWindowProc(screen_, message, wParam, lParam);
 }
 
@@ -365,7 +420,8 @@ bool SaverHost::AwaitEvents(std::uint32_t wait) {
 // (input only ends it). An exposure meanwhile shows the last frame drawn, up to two frames early.
 void SaverHost::DrawNextFrameAhead() {
   // Only where it can wait unseen: in the shared image, the screen blackened whole already.
-  if (quit_ || !shared_.IsOpen() || inPlace_ != shared_.Pixels() || wholeFrames_ < 2) return;
+  const bool unseen = zoomed_ ? zoomedShared_ : inPlace_ == shared_.Pixels();
+  if (quit_ || !shared_.IsOpen() || !unseen || wholeFrames_ < 2) return;
   // With images ahead, the next frames go to the server at once, each held back until its tick:
   // no wake-up for them. Else the next frame waits in the window's image for the loop to put it.
   int w = 0, h = 0;
@@ -385,7 +441,8 @@ void SaverHost::DrawNextFrameAhead() {
     aheadTick_ = now + wait;
     if (holdBack) {
       shared_.WaitUntilRead(k);
-      gdi::AlternateScreenMemory(screen_, shared_.Pixels(k));
+      // Zoomed, the screen draws in its own memory, and the frame is copied into image k.
+      if (!zoomed_) gdi::AlternateScreenMemory(screen_, shared_.Pixels(k));
       drawingImage_ = k;
     }
     aheadWaiting_ = false;
@@ -400,7 +457,7 @@ void SaverHost::DrawNextFrameAhead() {
   }
   if (holdBack) {
     // Between frames the screen is on the window's image, which the next frame is drawn into.
-    gdi::AlternateScreenMemory(screen_, shared_.Pixels());
+    if (!zoomed_) gdi::AlternateScreenMemory(screen_, shared_.Pixels());
     drawingImage_ = SharedPresenter::Main;
   }
 }

@@ -66,6 +66,8 @@ class SaverHost final : public shell::Host {
   bool PresentShared(const SDL_Rect* area);
   void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void PresentZoomed(bool whole);
+  bool PresentZoomedShared(bool whole);
+  SDL_Rect CopyZoomed(int image, bool whole);
   void StopDrawingInPlace(bool keepContents);
   bool AwaitEvents(std::uint32_t wait);
   void DrawNextFrameAhead();
@@ -101,12 +103,18 @@ class SaverHost final : public shell::Host {
   bool aheadSent_ = false;                    // the last frame waiting is with the server already
   std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
-  // Zoomed, the game's screen is the window's size divided by the zoom, shown scaled through the
-  // window surface; nothing is drawn in place or ahead.
+  // Zoomed, the game's screen is the window's size divided by the zoom, drawn in memory of its
+  // own and shown scaled: copied into the shared images (ahead too) where there are any, else
+  // into the window surface. Nothing is drawn in place.
   int zoom_ = 1;
   bool zoomed_ = false;
   pixels::Layout layout_;
-  pixels::ChangedCopy zoomedCopy_;
+  pixels::ChangedCopy zoomedCopy_;  // into the window surface
+  // Into each shared image, and whether that image has been blackened around the game yet.
+  pixels::ChangedCopy sharedCopies_[SharedPresenter::MaxImages];
+  bool sharedCleared_[SharedPresenter::MaxImages] = {};
+  bool zoomedShared_ = false;      // the last zoomed frame went through the shared images
+  gdi::Rect lastInk_{0, 0, 0, 0};  // the game's last frame's ink bounds, on its screen
   bool quit_ = false;
   int exitCode_ = 0;
 };

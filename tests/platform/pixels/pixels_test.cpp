@@ -200,6 +200,67 @@ TEST(HackPixels, ChangedCopyWritesWhatAWholeCopyWould) {
   }
 }
 
+// Frames copied into images by turns, each image put on the window only where the ink of this
+// frame or the last one lies: the window shows each frame as a whole copy would, although each
+// image last held the frame some turns back.
+TEST(HackPixels, ImagesByTurnsPutOnlyWhereTheInkWas) {
+  const Layout layouts[] = {pixels::LayoutFor(200, 80, 2), pixels::OneAndAHalfLayout(150, 60)};
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.zoom);
+    const int w = l.gameWidth, h = l.gameHeight;
+    const int ww = l.oneAndAHalf ? w * 3 / 2 : w * l.zoom;
+    const int wh = l.oneAndAHalf ? h * 3 / 2 : h * l.zoom;
+    constexpr int Images = 3;
+    Canvas images[Images] = {{ww, wh, PixelFormat{}}, {ww, wh, PixelFormat{}}, {ww, wh, PixelFormat{}}};
+    pixels::ChangedCopy copies[Images];
+    Canvas window(ww, wh, PixelFormat{}), whole(ww, wh, PixelFormat{});
+    for (Canvas& c : images) pixels::ClearImage(c.image);
+    pixels::ClearImage(window.image);
+    pixels::ClearImage(whole.image);
+    std::vector<std::uint32_t> game(static_cast<std::size_t>(w) * h, 0);
+    std::vector<std::uint64_t> ink(static_cast<std::size_t>(h), 0);
+    const pixels::InkRows inkRows = [&](int y) { return ink.data() + y; };
+    const gdi::Rect area{1, 1, w - 1, h - 1};
+    gdi::Rect lastInk{0, 0, 0, 0};
+    std::uint32_t seed = 11;
+    for (int frame = 0; frame < 12; ++frame) {
+      SCOPED_TRACE(frame);
+      // One box that moves, and one that shows on every third frame only, at the same place:
+      // an image sees it every turn, the window every third frame.
+      std::fill(game.begin(), game.end(), 0);
+      std::fill(ink.begin(), ink.end(), 0);
+      const auto box = [&](int bx, int by, std::uint32_t colour) {
+        for (int y = by; y < std::min(h - 1, by + 6); ++y) {
+          for (int x = bx; x < std::min(w - 1, bx + 10); ++x) {
+            game[y * w + x] = colour;
+            ink[y] |= std::uint64_t{1} << (x >> 4);
+          }
+        }
+      };
+      seed = seed * 1103515245u + 12345u;
+      box(2 + static_cast<int>(seed >> 8) % (w - 12), 2 + static_cast<int>(seed >> 20) % (h - 8),
+          0x406080u + static_cast<std::uint32_t>(frame));
+      if (frame % 3 == 0) box(w / 2, h / 2, 0xFF0000u);
+      Canvas& image = images[frame % Images];
+      copies[frame % Images].Copy(game.data(), l, area, image.image, inkRows);
+      const gdi::Rect now = pixels::InkBounds(area, w, inkRows);
+      const gdi::Rect put = pixels::ScaledArea(l, pixels::Union(now, lastInk), ww, wh);
+      lastInk = now;
+      for (int y = put.top; y < put.bottom; ++y) {
+        std::memcpy(window.bytes.data() + y * window.image.stride + put.left * 4,
+                    image.bytes.data() + y * image.image.stride + put.left * 4,
+                    static_cast<std::size_t>(put.right - put.left) * 4);
+      }
+      pixels::CopyScaled(game.data(), l, area, whole.image);
+      EXPECT_EQ(window.bytes, whole.bytes);
+    }
+    // Black all over: no ink, nothing to put.
+    std::fill(ink.begin(), ink.end(), 0);
+    const gdi::Rect none = pixels::InkBounds(area, w, inkRows);
+    EXPECT_EQ(none.right - none.left, 0);
+  }
+}
+
 TEST(HackPixels, OnlyTheAreaIsCopiedAndItIsClipped) {
   std::vector<std::uint32_t> game(4 * 4);
   for (std::size_t i = 0; i < game.size(); ++i) game[i] = static_cast<std::uint32_t>(i + 1);
