@@ -50,9 +50,11 @@ set(VEX_WEB_LINK
   "SHELL:--embed-file ${VEX_WEB_FONTS}/ipam.ttf@/fonts/ipam.ttf")
 
 set(VEX_WEB_PAGE ${CMAKE_BINARY_DIR}/page)
-add_executable(vexillantine-web src/platform/web/host.cpp src/platform/web/atan2.cpp)
+add_executable(vexillantine-web src/platform/web/host.cpp src/platform/web/atan2.cpp
+               src/platform/web/memory.cpp)
 # The copy to the canvas's byte order, four pixels at a time (every current browser has SIMD).
 set_source_files_properties(src/platform/web/host.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
+set_source_files_properties(src/platform/web/memory.cpp PROPERTIES COMPILE_OPTIONS -mbulk-memory)
 add_dependencies(vexillantine-web vexwebfonts)
 target_link_libraries(vexillantine-web PRIVATE vexgame vexgdi vexpixels vexresources)
 set_target_properties(vexillantine-web PROPERTIES OUTPUT_NAME vexillantine
@@ -77,7 +79,8 @@ add_custom_command(OUTPUT ${VEX_WEB_PAGE}/wasm-inline.js
 add_custom_target(vexwebpage ALL DEPENDS ${VEX_WEB_PAGE_FILES} ${VEX_WEB_PAGE}/wasm-inline.js)
 
 # The digests under node, to compare with the native program of the same name.
-add_executable(vexillantine-digests src/platform/web/atan2.cpp tools/render/digests.cpp tools/render/digest.cpp
+add_executable(vexillantine-digests src/platform/web/atan2.cpp src/platform/web/memory.cpp
+               tools/render/digests.cpp tools/render/digest.cpp
                tools/render/run.cpp tools/render/trace.cpp)
 add_dependencies(vexillantine-digests vexwebfonts)
 target_include_directories(vexillantine-digests PRIVATE ${CMAKE_SOURCE_DIR}/tools/render)
