@@ -3,7 +3,9 @@
 after N frames equals the native renderer's picture of frame N pixel for pixel, and so does its
 module's playfield through the whole cycle, sampled; gentle mode comes from the query or the
 browser's reduced motion; the zoom lays the canvas out as the other hosts do and the browser
-shows it scaled, nearest pixel; the page plays from file://; the live loop
+shows it scaled, nearest pixel, and a resize shows the game playing on at the new size's scale,
+centred; minimized, the page paints nothing and goes on at the frames' pace once shown again; the
+page plays from file://; the live loop
 keeps the game's 58.8 frames a second, a key press ends it on a still page and a click starts it
 again, and nothing reaches the console.
 
@@ -245,6 +247,138 @@ def zoomed(browser, server, renderer, out):
                       + (f" (its {same[0]} pixel of two doubled)" if same else f" ({patterns})"))
 
 
+# (query, the page's size before and after, the canvas's pixels, where the browser shows it after,
+# in CSS pixels): the game plays on in the screen it started on, shown at the new size's scale,
+# its playfield centred on the page.
+RESIZE_CASES = [("", (1024, 768), (1920, 1080), (1024, 768), (192, -36, 1536, 1152)),
+                ("", (1024, 768), (800, 700), (1024, 768), (-112, -34, 1024, 768)),
+                ("", (1920, 1080), (1024, 768), (1280, 720), (-128, 24, 1280, 720)),
+                ("", (1024, 768), (3840, 2160), (1024, 768), (384, -72, 3072, 2304)),
+                ("zoom=2", (1024, 768), (1920, 1080), (512, 384), (448, 156, 1024, 768)),
+                ("screen=640x480", (1024, 768), (800, 600), (640, 480), (80, 60, 640, 480))]
+
+
+def shown_as(browser, want, timeout=5):
+    """Where the canvas is shown once the page has had the resize, or as it is at the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = browser.evaluate(SHOWN)
+        if got == want or time.monotonic() > deadline:
+            return got
+        time.sleep(0.05)
+
+
+def resize(browser, server, renderer, out):
+    try:
+        resized(browser, server, renderer, out)
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+def resized(browser, server, renderer, out):
+    for option, before, after, pixels, box in RESIZE_CASES:
+        viewport(browser, *before)
+        fast_page(browser, server, f"tick=1000&frames=120&{option}")
+        viewport(browser, *after)
+        want = [list(pixels), list(box)]
+        got = shown_as(browser, want)
+        check(got == want, f"{option or 'no option'}, {before[0]}x{before[1]} resized to "
+                           f"{after[0]}x{after[1]}: the {pixels[0]}x{pixels[1]} canvas shown at {box}"
+                           + ("" if got == want else f" (got {got})"))
+    # What reaches the display after 1024x768 became 1920x1080: the renderer's frame at one and a
+    # half, its playfield in the middle of the page.
+    viewport(browser, 1024, 768)
+    fast_page(browser, server, "tick=1000&frames=120")
+    viewport(browser, 1920, 1080)
+    shown_as(browser, [[1024, 768], [192, -36, 1536, 1152]])
+    shot = screenshot(browser)
+    frame = render(renderer, out, "1024x768", 1000, 120)
+    patterns = {}
+    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
+        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(1024)]
+        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(768)]
+        want = Image.new("RGB", (1920, 1080))
+        want.paste(scaled(frame, columns, rows), (192, -36))
+        patterns[name] = differs(shot, want)
+    same = [name for name, box in patterns.items() if box is None]
+    check(bool(same), "1024x768 resized to 1920x1080: the page on the display is the renderer's "
+                      "1024x768 frame 120 at one and a half, centred" + ("" if same else f" ({patterns})"))
+    # A live game goes on through a resize; the next start takes the new size.
+    viewport(browser, 1024, 768)
+    browser.navigate(server.url("index.html?tick=1000"))
+    browser.wait_for("window.vexillantine && vexillantine.state === 'playing' && vexillantine.frame > 20")
+    before = browser.evaluate("vexillantine.frame")
+    viewport(browser, 800, 700)
+    moved = shown_as(browser, [[1024, 768], [-112, -34, 1024, 768]]) == [[1024, 768], [-112, -34, 1024, 768]]
+    time.sleep(0.3)
+    after = browser.evaluate("[vexillantine.state, vexillantine.frame]")
+    check(moved and after[0] == "playing" and after[1] > before,
+          f"a game playing at 1024x768 plays on when the page becomes 800x700 (frame {before}, "
+          f"then {after[1]}, {after[0]})")
+    for kind in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", type=kind, key="a", code="KeyA")
+    browser.wait_for("vexillantine.state === 'ended'", timeout=5)
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100, button="left", clickCount=1)
+    browser.wait_for("vexillantine.state === 'playing'", timeout=5)
+    got = browser.evaluate(SHOWN)
+    check(got == [[800, 700], [0, 0, 800, 700]], f"the next start lays out an 800x700 screen ({got})")
+
+
+# Animation frames asked for and not yet come, and the most there ever were (one loop paints); and
+# the frame shown and the time at each change of visibility, taken before the page's own handler.
+WATCH = """(() => {
+  const request = window.requestAnimationFrame.bind(window);
+  window.framesWaiting = 0;
+  window.framesMostWaiting = 0;
+  window.requestAnimationFrame = (callback) => {
+    framesMostWaiting = Math.max(framesMostWaiting, ++framesWaiting);
+    return request((time) => { --framesWaiting; callback(time); });
+  };
+  window.visibility = [];
+  document.addEventListener("visibilitychange", () => {
+    visibility.push([document.visibilityState, vexillantine.frame, performance.now()]);
+  });
+})();"""
+SAMPLE = "JSON.stringify([vexillantine.frame, performance.now()])"
+
+
+def hidden(browser, server, renderer, out):
+    """Minimized, the page paints nothing; shown again, it goes on from the frame it stopped at, at
+    the frames' pace (none raced through for the time away), twice over."""
+    screen, tick, step, last = "640x480", 5000, 23, 220
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH)["identifier"]
+    window = browser.call("Browser.getWindowForTarget")["windowId"]
+    try:
+        browser.navigate(server.url(f"index.html?screen={screen}&tick={tick}&step={step}&frames={last}"))
+        browser.wait_for("window.vexillantine && vexillantine.frame >= 30", timeout=30)
+        for away in range(2):
+            browser.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+            browser.wait_for("document.visibilityState === 'hidden'", timeout=5)
+            time.sleep(1.0)
+            browser.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+            browser.wait_for("document.visibilityState === 'visible'", timeout=5)
+            time.sleep(0.6)
+            f, t = json.loads(browser.evaluate(SAMPLE))
+            (_, f0, _), (_, f1, t1) = browser.evaluate("visibility.splice(0)")
+            # Frame k + n is due n steps after frame k, give or take where in its step the page
+            # was; fewer is a slow machine, more is time away raced through.
+            due = (t - t1) / step
+            check(f1 == f0 and -3 <= (f - f1) - due <= 1.5,
+                  f"hidden {away + 1}: no frame while hidden (frame {f0}, then {f1}), then "
+                  f"{f - f1} frames in {t - t1:.0f} ms once shown ({due:.1f} due)")
+        browser.wait_for("vexillantine.state === 'held'", timeout=30)
+        most = browser.evaluate("framesMostWaiting")
+        check(most == 1, f"one animation loop through the pauses (at most {most} frames asked for)")
+        box = differs(canvas_image(browser), render(renderer, out, screen, tick, last,
+                                                    "--tick-step", str(step)))
+        check(box is None, f"after the pauses frame {last} is the renderer's"
+                           + ("" if box is None else f" (differs in {box})"))
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+        browser.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+
+
 def from_file(browser, page):
     url = (page.resolve() / "index.html").as_uri() + "?screen=640x480&tick=5000&frames=30"
     browser.navigate(url)
@@ -331,6 +465,8 @@ def main():
             whole_cycle(browser, server, a.renderer, pathlib.Path(out))
             gentle(browser, server, a.renderer, pathlib.Path(out))
             zoom(browser, server, a.renderer, pathlib.Path(out))
+            resize(browser, server, a.renderer, pathlib.Path(out))
+            hidden(browser, server, a.renderer, pathlib.Path(out))
         from_file(browser, a.page)
         live_loop(browser, server)
         ending(browser)

@@ -43,6 +43,13 @@
   let startTick = 0;
   let origin = 0;       // page time of frame 0; frame k is due at origin + k * step
   let hiddenAt = null;  // page time the page was hidden at, while paused
+  let pending = false;  // an animation frame asked for and not yet come: one loop, never two
+
+  function schedule() {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(run);
+  }
 
   function show() {
     const left = game._vex_shown(0), top = game._vex_shown(1);
@@ -64,25 +71,38 @@
     game._vex_gentle(status.gentle ? 1 : 0);
   }
 
-  // The canvas at the game screen's size, shown at the zoom's size in display pixels and centred
-  // on whole display pixels, so that every game pixel covers the same block.
-  function layOut() {
+  // The page's size in display pixels, and the screen the layout is chosen for: the query's, else
+  // the page's.
+  function page() {
     const ratio = window.devicePixelRatio || 1;
-    const pageWidth = Math.max(1, Math.round(window.innerWidth * ratio));
-    const pageHeight = Math.max(1, Math.round(window.innerHeight * ratio));
-    const screenWidth = screenOption ? Number(screenOption[1]) : pageWidth;
-    const screenHeight = screenOption ? Number(screenOption[2]) : pageHeight;
-    const width = game._vex_layout(zoom, screenWidth, screenHeight, 0);
-    const height = game._vex_layout(zoom, screenWidth, screenHeight, 1);
-    const halves = game._vex_layout(zoom, screenWidth, screenHeight, 2);
-    const shownWidth = (width * halves) / 2, shownHeight = (height * halves) / 2;
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = `${shownWidth / ratio}px`;
-    canvas.style.height = `${shownHeight / ratio}px`;
-    canvas.style.left = `${Math.floor((pageWidth - shownWidth) / 2) / ratio}px`;
-    canvas.style.top = `${Math.floor((pageHeight - shownHeight) / 2) / ratio}px`;
-    return [width, height];
+    const width = Math.max(1, Math.round(window.innerWidth * ratio));
+    const height = Math.max(1, Math.round(window.innerHeight * ratio));
+    const screen = screenOption ? [Number(screenOption[1]), Number(screenOption[2])] : [width, height];
+    return { ratio, width, height, screen };
+  }
+
+  // The canvas, at whatever game screen it holds, shown at the zoom the layout takes for the page's
+  // screen and centred on whole display pixels, so that every game pixel covers the same block and
+  // the playfield, centred in the game screen, is centred on the page. At a start the scale is the
+  // one the game screen was chosen for; after a resize the game plays on in its screen, shown at
+  // the scale the new size takes (parts of the screen off the page are black).
+  function place() {
+    const p = page();
+    const halves = game._vex_layout(zoom, p.screen[0], p.screen[1], 2);
+    const shownWidth = (canvas.width * halves) / 2, shownHeight = (canvas.height * halves) / 2;
+    canvas.style.width = `${shownWidth / p.ratio}px`;
+    canvas.style.height = `${shownHeight / p.ratio}px`;
+    canvas.style.left = `${Math.floor((p.width - shownWidth) / 2) / p.ratio}px`;
+    canvas.style.top = `${Math.floor((p.height - shownHeight) / 2) / p.ratio}px`;
+  }
+
+  // The canvas at the game screen's size for the page as it is now.
+  function layOut() {
+    const p = page();
+    canvas.width = game._vex_layout(zoom, p.screen[0], p.screen[1], 0);
+    canvas.height = game._vex_layout(zoom, p.screen[0], p.screen[1], 1);
+    place();
+    return [canvas.width, canvas.height];
   }
 
   function start() {
@@ -103,10 +123,11 @@
     origin = performance.now();
     hiddenAt = null;
     if (document.hidden) hiddenAt = origin;
-    else requestAnimationFrame(run);
+    else schedule();
   }
 
   function run(now) {
+    pending = false;
     if (status.state !== "playing" || hiddenAt !== null) return;
     now = Math.max(now, performance.now());
     let painted = false;
@@ -128,7 +149,7 @@
       status.state = "held";
       return;
     }
-    requestAnimationFrame(run);
+    schedule();
   }
 
   // The saver's end: the game stopped, its last frame kept dimmed under a line of text.
@@ -168,8 +189,13 @@
     } else if (hiddenAt !== null) {
       origin += now - hiddenAt;
       hiddenAt = null;
-      requestAnimationFrame(run);
+      schedule();
     }
+  });
+
+  // A new size lays the page out again; the game plays on in the screen it started on.
+  window.addEventListener("resize", () => {
+    if (game && status.state !== "loading" && status.state !== "failed") place();
   });
 
   // Unless the query says, gentle follows the browser's setting as it changes.
