@@ -1,5 +1,5 @@
 // The C library's block copies and fills as WebAssembly's own memory.copy and memory.fill. The
-// library's are byte loops here, and the drawing layer spends a fifth of a frame in them (rows of
+// library's are byte loops here, and the drawing layer spends a sixth of a frame in them (rows of
 // sprites, blackened runs). Only this file is built for bulk memory: this emscripten cannot build
 // the drawing layer's thread-local scratch buffers with it, and the single-threaded page needs
 // nothing else from it. With bulk memory the compiler emits the instruction for the builtins,
