@@ -208,14 +208,32 @@ def viewport(browser, width, height, ratio=1):
                  deviceScaleFactor=ratio, mobile=False)
 
 
+def with_viewports(test):
+    """The test, the page's size back to the window's after it."""
+    def run(browser, *args):
+        try:
+            test(browser, *args)
+        finally:
+            browser.call("Emulation.clearDeviceMetricsOverride")
+    return run
+
+
+def one_and_a_half(shot, frame, at=(0, 0)):
+    """The screenshot against the frame at one and a half, at `at` on a black page: blocks of two
+    game pixels become three, one of them shown twice, which one is the browser's. The names of the
+    ways that match, and the differences of each."""
+    patterns = {}
+    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
+        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(frame.width)]
+        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(frame.height)]
+        want = Image.new("RGB", shot.size)
+        want.paste(scaled(frame, columns, rows), at)
+        patterns[name] = differs(shot, want)
+    return [name for name, box in patterns.items() if box is None], patterns
+
+
+@with_viewports
 def zoom(browser, server, renderer, out):
-    try:
-        zoomed(browser, server, renderer, out)
-    finally:
-        browser.call("Emulation.clearDeviceMetricsOverride")
-
-
-def zoomed(browser, server, renderer, out):
     for option, ratio, pixels, box in ZOOM_CASES:
         viewport(browser, 1024, 768, ratio)
         fast_page(browser, server, f"tick=1000&frames=1&{option}")
@@ -233,15 +251,7 @@ def zoomed(browser, server, renderer, out):
                        "doubled" + ("" if box is None else f" (differs in {box})"))
     viewport(browser, 1920, 1080)
     fast_page(browser, server, "tick=1000&frames=120")
-    shot = screenshot(browser)
-    frame = render(renderer, out, "1280x720", 1000, 120)
-    # Blocks of two game pixels become three, one of them shown twice; which one is the browser's.
-    patterns = {}
-    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
-        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(1280)]
-        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(720)]
-        patterns[name] = differs(shot, scaled(frame, columns, rows))
-    same = [name for name, box in patterns.items() if box is None]
+    same, patterns = one_and_a_half(screenshot(browser), render(renderer, out, "1280x720", 1000, 120))
     check(bool(same), "auto on 1920x1080: the page on the display is the renderer's 1280x720 "
                       "frame 120 at one and a half, every block alike"
                       + (f" (its {same[0]} pixel of two doubled)" if same else f" ({patterns})"))
@@ -268,14 +278,8 @@ def shown_as(browser, want, timeout=5):
         time.sleep(0.05)
 
 
+@with_viewports
 def resize(browser, server, renderer, out):
-    try:
-        resized(browser, server, renderer, out)
-    finally:
-        browser.call("Emulation.clearDeviceMetricsOverride")
-
-
-def resized(browser, server, renderer, out):
     for option, before, after, pixels, box in RESIZE_CASES:
         viewport(browser, *before)
         fast_page(browser, server, f"tick=1000&frames=120&{option}")
@@ -291,16 +295,8 @@ def resized(browser, server, renderer, out):
     fast_page(browser, server, "tick=1000&frames=120")
     viewport(browser, 1920, 1080)
     shown_as(browser, [[1024, 768], [192, -36, 1536, 1152]])
-    shot = screenshot(browser)
-    frame = render(renderer, out, "1024x768", 1000, 120)
-    patterns = {}
-    for name, block in (("first", [[0, 1], [2]]), ("second", [[0], [1, 2]])):
-        columns = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(1024)]
-        rows = [[3 * (g // 2) + d for d in block[g % 2]] for g in range(768)]
-        want = Image.new("RGB", (1920, 1080))
-        want.paste(scaled(frame, columns, rows), (192, -36))
-        patterns[name] = differs(shot, want)
-    same = [name for name, box in patterns.items() if box is None]
+    same, patterns = one_and_a_half(screenshot(browser), render(renderer, out, "1024x768", 1000, 120),
+                                    (192, -36))
     check(bool(same), "1024x768 resized to 1920x1080: the page on the display is the renderer's "
                       "1024x768 frame 120 at one and a half, centred" + ("" if same else f" ({patterns})"))
     # A live game goes on through a resize; the next start takes the new size.
