@@ -358,9 +358,10 @@ def hidden(browser, server, renderer, out):
             f, t = json.loads(browser.evaluate(SAMPLE))
             (_, f0, _), (_, f1, t1) = browser.evaluate("visibility.splice(0)")
             # Frame k + n is due n steps after frame k, give or take where in its step the page
-            # was; fewer is a slow machine, more is time away raced through.
+            # was: more is time away raced through; fewer than half, a page that did not resume
+            # (a busy machine makes it only a little late, and it catches up).
             due = (t - t1) / step
-            check(f1 == f0 and -3 <= (f - f1) - due <= 1.5,
+            check(f1 == f0 and due / 2 <= f - f1 <= due + 1.5,
                   f"hidden {away + 1}: no frame while hidden (frame {f0}, then {f1}), then "
                   f"{f - f1} frames in {t - t1:.0f} ms once shown ({due:.1f} due)")
         browser.wait_for("vexillantine.state === 'held'", timeout=30)
