@@ -1,6 +1,6 @@
 // The saver's clock and message loop on their own, for the Wine suite: a full-screen window paced
-// exactly as the saver paces its frames (a frame when more than 16 ms have passed, the window
-// invalidated after every message), run for three seconds. Prints the frames run, the wall time and
+// exactly as the saver paces its frames (a frame when more than 16 ms have passed, run by the
+// loop's clock), run for three seconds. Prints the frames run, the wall time and
 // the process's processor time, so the suite can check the frame rate and that the loop sleeps.
 #include <cstdio>
 
@@ -16,17 +16,19 @@ int Frames;
 
 std::uint32_t MsUntilDue(std::uint32_t now) { return MsUntilFrameDue(now, Last); }
 
+void Paint(HWND hwnd) {
+  const std::uint32_t now = SaverTicks();
+  if (!FrameDue(now, Last)) return;
+  Last = now;
+  ++Frames;
+  HDC dc = GetDC(hwnd);
+  ReleaseDC(hwnd, dc);
+  if (now - Start >= RunMs) PostQuitMessage(0);
+}
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
-  const std::uint32_t now = SaverTicks();
-  if (FrameDue(now, Last)) {
-    Last = now;
-    ++Frames;
-    PAINTSTRUCT ps;
-    BeginPaint(hwnd, &ps);
-    EndPaint(hwnd, &ps);
-    if (now - Start >= RunMs) PostQuitMessage(0);
-  }
+  ValidateRect(hwnd, nullptr);
   return 0;
 }
 
@@ -56,7 +58,7 @@ int main() {
   const double cpu0 = ProcessorMs();
   Start = SaverTicks();
   Last = Start;
-  RunSaverLoop(hwnd, MsUntilDue, nullptr);
+  RunSaverLoop(hwnd, MsUntilDue, nullptr, Paint);
   const std::uint32_t wall = SaverTicks() - Start;
   const double cpu = ProcessorMs() - cpu0;
   EndMillisecondClock();

@@ -76,7 +76,7 @@ Screen* AsScreen(Window window) {
   return nullptr;
 }
 
-PAINTSTRUCT paint;
+HDC paintDc;  // the window's DC from BeginPaint to EndPaint
 
 }  // namespace
 
@@ -109,9 +109,12 @@ int ReleaseDC(Window window, Dc dc) {
   return ::ReleaseDC(reinterpret_cast<HWND>(window), H(dc));
 }
 
+// The saver's frames run on its loop's clock, not from the system's paint messages, so a frame
+// draws through the window's DC: BeginPaint's DC would be clipped to a region nobody invalidated.
 Dc BeginPaint(Window window) {
   if (Screen* s = AsScreen(window)) return D(s->dc);
-  return D(Prepared(::BeginPaint(reinterpret_cast<HWND>(window), &paint)));
+  paintDc = ::GetDC(reinterpret_cast<HWND>(window));
+  return D(Prepared(paintDc));
 }
 
 void EndPaint(Window window) {
@@ -119,7 +122,8 @@ void EndPaint(Window window) {
     GdiFlush();
     return;
   }
-  ::EndPaint(reinterpret_cast<HWND>(window), &paint);
+  ::ReleaseDC(reinterpret_cast<HWND>(window), paintDc);
+  paintDc = nullptr;
 }
 
 const std::uint8_t* FindBitmapResource(int id, std::size_t* size) {
