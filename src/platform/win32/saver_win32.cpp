@@ -67,7 +67,8 @@ class Win32Host final : public shell::Host {
 
   bool RegisterWindowClass() override {
     WNDCLASSW wc{};
-    wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
+    // A DC of its own: each frame's GetDC hands back the same DC, not one set up afresh.
+    wc.style = CS_OWNDC | CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = Win32WindowProc;
     wc.hInstance = Instance;
     wc.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(ClassIconId));
