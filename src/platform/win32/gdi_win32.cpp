@@ -1,7 +1,8 @@
 // The drawing layer on the real GDI. Handles are the system's own handles, cast; each call is the
-// system call of the same name. The layer adds three things only: COLORONCOLOR stretching on every
-// surface it hands out, Shift-JIS text drawn as Unicode (so it reads right on any system language),
-// and a count of the objects it created and has not yet deleted.
+// system call of the same name, except that a frame's paint is the window's own DC (GetDC and
+// ReleaseDC). The layer adds three things only: COLORONCOLOR stretching on every surface it hands
+// out, Shift-JIS text drawn as Unicode (so it reads right on any system language), and a count of
+// the objects it created and has not yet deleted.
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 

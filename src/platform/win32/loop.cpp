@@ -8,15 +8,11 @@ void EndMillisecondClock() { timeEndPeriod(1); }
 
 namespace {
 
-// Paint messages are left to the window's own handling of the system's requests: the frames come
-// from the clock, so a pending paint must not wake the loop.
-constexpr UINT WakeFor = QS_ALLINPUT & ~QS_PAINT;
-constexpr UINT TakeFlags = PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
-
-// False once the quit message has come, with its exit code in `code`.
+// False once the quit message has come, with its exit code in `code`. A paint message here is one
+// the system asked for (the window shown or uncovered): the frames themselves never invalidate.
 bool DispatchAll(int& code) {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, TakeFlags)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       code = static_cast<int>(msg.wParam);
       return false;
@@ -49,7 +45,7 @@ int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), 
     }
     painted = false;
     // MWMO_INPUTAVAILABLE: a message that came before the wait began wakes it too.
-    if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, WakeFor, MWMO_INPUTAVAILABLE) ==
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
         WAIT_OBJECT_0) {
       if (!DispatchAll(code)) return code;
     }

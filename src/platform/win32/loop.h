@@ -20,6 +20,7 @@ void EndMillisecondClock();
 // Dispatches every message of the thread and runs paint(window) whenever msUntilFrame(now) is 0,
 // until the quit message; returns its exit code. Between frames the thread sleeps until the next one
 // is due or a message comes. Once `stopped` (may be null) returns true no frame runs any more and
-// the loop only waits for messages.
+// the loop only waits for messages. The frames never invalidate the window, so a paint message is
+// one the system asked for; the window's procedure must validate the window on it.
 int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)(),
                  void (*paint)(HWND window));
