@@ -181,17 +181,23 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print(f"{args.runs} runs of {args.seconds:.0f} s at {args.screen}, % of one core, median "
-          "(each run's figures in brackets)")
-    print("| program | program | X server | together |")
-    print("|---|---|---|---|")
+    print(f"{args.runs} runs of {args.seconds:.0f} s at {args.screen}, % of one core, medians "
+          "(all together: each run's figure in brackets)")
+    print("| program | its own process | wineserver | Wine's other processes | X server | "
+          "all together |")
+    print("|---|---|---|---|---|---|")
+    median = lambda values: f"{statistics.median(values):.2f}"  # noqa: E731
     for (kind, path), runs in zip(programs, figures):
-        own = [r[0] for r in runs]
+        name = os.path.basename(path)
+        own = [r[2].get(name, 0.0) if kind == "scr" else r[0] for r in runs]
+        server = [sum(v for n, v in r[2].items() if n.startswith("wineserver")) for r in runs]
+        others = [r[0] - o - w for r, o, w in zip(runs, own, server)]
         xs = [r[1] for r in runs]
         both = [r[0] + r[1] for r in runs]
         label = f"`{os.path.relpath(path)}`" + (" under Wine" if kind == "scr" else " /s")
-        print(f"| {label} | {statistics.median(own):.2f} | {statistics.median(xs):.2f} | "
-              f"{statistics.median(both):.2f} |  ({', '.join(f'{v:.2f}' for v in both)})")
+        wine = f"{median(server)} | {median(others)}" if kind == "scr" else "– | –"
+        print(f"| {label} | {median(own)} | {wine} | {median(xs)} | {median(both)} "
+              f"({', '.join(f'{v:.2f}' for v in both)}) |")
     if args.detail:
         for (kind, path), runs in zip(programs, figures):
             if kind != "scr":
