@@ -169,6 +169,7 @@ def test_pacing(session, scr, tag, results):
     fields = r.stdout.decode(errors="replace").split()
     try:
         frames, wall, cpu = int(fields[1]), int(fields[3]), float(fields[5])
+        late = int(fields[7])
     except (IndexError, ValueError):
         results.check(f"{tag}: the pacing check runs", False, repr(r.stdout))
         return
@@ -178,6 +179,10 @@ def test_pacing(session, scr, tag, results):
                   120 <= frames <= wall // 17 + 1)
     results.check(f"{tag}: the loop sleeps between frames ({cpu:.0f} ms of processor time)",
                   cpu < 0.5 * wall)
+    # Frames that overrun the frame time leave the loop no sleep: a message posted during one must
+    # still be handled before the next frame.
+    results.check(f"{tag}: a message waits for no frame behind a slow one ({late} ran first)",
+                  late == 0)
 
 
 def test_small_screens(session, scr, results):

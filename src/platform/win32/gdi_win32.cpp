@@ -1,7 +1,8 @@
 // The drawing layer on the real GDI. Handles are the system's own handles, cast; each call is the
-// system call of the same name. The layer adds three things only: COLORONCOLOR stretching on every
-// surface it hands out, Shift-JIS text drawn as Unicode (so it reads right on any system language),
-// and a count of the objects it created and has not yet deleted.
+// system call of the same name, except that a frame's paint is the window's own DC (GetDC and
+// ReleaseDC). The layer adds three things only: COLORONCOLOR stretching on every surface it hands
+// out, Shift-JIS text drawn as Unicode (so it reads right on any system language), and a count of
+// the objects it created and has not yet deleted.
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
 
@@ -76,7 +77,7 @@ Screen* AsScreen(Window window) {
   return nullptr;
 }
 
-PAINTSTRUCT paint;
+HDC paintDc;  // the window's DC from BeginPaint to EndPaint
 
 }  // namespace
 
@@ -109,9 +110,12 @@ int ReleaseDC(Window window, Dc dc) {
   return ::ReleaseDC(reinterpret_cast<HWND>(window), H(dc));
 }
 
+// The saver's frames run on its loop's clock, not from the system's paint messages, so a frame
+// draws through the window's DC: BeginPaint's DC would be clipped to a region nobody invalidated.
 Dc BeginPaint(Window window) {
   if (Screen* s = AsScreen(window)) return D(s->dc);
-  return D(Prepared(::BeginPaint(reinterpret_cast<HWND>(window), &paint)));
+  paintDc = ::GetDC(reinterpret_cast<HWND>(window));
+  return D(Prepared(paintDc));
 }
 
 void EndPaint(Window window) {
@@ -119,7 +123,8 @@ void EndPaint(Window window) {
     GdiFlush();
     return;
   }
-  ::EndPaint(reinterpret_cast<HWND>(window), &paint);
+  ::ReleaseDC(reinterpret_cast<HWND>(window), paintDc);
+  paintDc = nullptr;
 }
 
 const std::uint8_t* FindBitmapResource(int id, std::size_t* size) {

@@ -2,37 +2,52 @@
 
 #include <mmsystem.h>
 
-
 std::uint32_t SaverTicks() { return timeGetTime(); }
 void BeginMillisecondClock() { timeBeginPeriod(1); }
 void EndMillisecondClock() { timeEndPeriod(1); }
 
 namespace {
 
-// The window is always invalid, so GetMessage would hand out a paint message at once and the loop
-// would poll the clock flat out. Until the next frame is due, sleep instead.
-void WaitForWork(std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)()) {
-  std::uint32_t wait = msUntilFrame(SaverTicks());
-  if (wait == 0 || (stopped && stopped())) return;
-  MSG peek;
-  if (PeekMessageW(&peek, nullptr, 0, 0,
-                   PM_NOREMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE))
-    return;
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT & ~QS_PAINT);
+// False once the quit message has come, with its exit code in `code`. A paint message here is one
+// the system asked for (the window shown or uncovered): the frames themselves never invalidate.
+bool DispatchAll(int& code) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      code = static_cast<int>(msg.wParam);
+      return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
 }
 
 }  // namespace
 
-int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)()) {
-  MSG msg{};
+int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)(),
+                 void (*paint)(HWND window)) {
+  int code = 0;
+  if (!DispatchAll(code)) return code;
+  bool painted = false;
   for (;;) {
-    WaitForWork(msUntilFrame, stopped);
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == -1) return 0;
-    if (got == 0) break;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    InvalidateRect(window, nullptr, FALSE);
+    // Each pass is one wait: a frame drawn on waking by the clock goes straight back to sleep,
+    // asking the system nothing more; the wait itself wakes for a message that came meanwhile.
+    const bool ended = stopped && stopped();
+    const DWORD wait = ended ? INFINITE : msUntilFrame(SaverTicks());
+    if (wait == 0) {
+      // A frame that took longer than the frame time must not keep the messages (the input that
+      // ends the saver) waiting behind the next one.
+      if (painted && !DispatchAll(code)) return code;
+      paint(window);
+      painted = true;
+      continue;
+    }
+    painted = false;
+    // MWMO_INPUTAVAILABLE: a message that came before the wait began wakes it too.
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+        WAIT_OBJECT_0) {
+      if (!DispatchAll(code)) return code;
+    }
   }
-  return static_cast<int>(msg.wParam);
 }

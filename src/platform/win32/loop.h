@@ -17,8 +17,10 @@ std::uint32_t SaverTicks();
 void BeginMillisecondClock();
 void EndMillisecondClock();
 
-// Get, translate and dispatch every message of the thread, invalidating `window` after each, until
-// the quit message; returns its exit code. While no frame is due (msUntilFrame(now) is not 0) the
-// loop sleeps, waking for any message other than a paint, instead of polling the clock.
-// `stopped` (may be null) returning true ends the sleeping: no frames will come any more.
-int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)());
+// Dispatches every message of the thread and runs paint(window) whenever msUntilFrame(now) is 0,
+// until the quit message; returns its exit code. Between frames the thread sleeps until the next one
+// is due or a message comes. Once `stopped` (may be null) returns true no frame runs any more and
+// the loop only waits for messages. The frames never invalidate the window, so a paint message is
+// one the system asked for; the window's procedure must validate the window on it.
+int RunSaverLoop(HWND window, std::uint32_t (*msUntilFrame)(std::uint32_t now), bool (*stopped)(),
+                 void (*paint)(HWND window));

@@ -36,9 +36,17 @@ LRESULT CALLBACK Win32WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     // No input-method window may ever appear over the saver.
     if (HWND ime = ImmGetDefaultIMEWnd(hwnd)) DestroyWindow(ime);
   }
-  return static_cast<LRESULT>(SaverWindowProc(AsGdi(hwnd), message, static_cast<shell::WParam>(wParam),
-                                              static_cast<shell::LParam>(lParam)));
+  const LRESULT result = static_cast<LRESULT>(SaverWindowProc(
+      AsGdi(hwnd), message, static_cast<shell::WParam>(wParam), static_cast<shell::LParam>(lParam)));
+  // The system asks for a paint when the window is first shown or uncovered. The frames draw
+  // through the window's own surface on the loop's clock, so the request is answered by the next
+  // frame (or this one, when it is due) and is only marked done here.
+  if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
+  return result;
 }
+
+// A frame on the loop's clock: the same path as a paint message, asked of the shell directly.
+void PaintFrame(HWND hwnd) { SaverWindowProc(AsGdi(hwnd), shell::WmPaint, 0, 0); }
 
 class Win32Host final : public shell::Host {
  public:
@@ -59,7 +67,8 @@ class Win32Host final : public shell::Host {
 
   bool RegisterWindowClass() override {
     WNDCLASSW wc{};
-    wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
+    // A DC of its own: each frame's GetDC hands back the same DC, not one set up afresh.
+    wc.style = CS_OWNDC | CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = Win32WindowProc;
     wc.hInstance = Instance;
     wc.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(ClassIconId));
@@ -80,7 +89,9 @@ class Win32Host final : public shell::Host {
     return AsGdi(hwnd);
   }
 
-  int RunMessageLoop() override { return RunSaverLoop(Window, MsUntilNextFrame, shell::SaverStopped); }
+  int RunMessageLoop() override {
+    return RunSaverLoop(Window, MsUntilNextFrame, shell::SaverStopped, PaintFrame);
+  }
 
   int ShowInformationDialog() override { return ShowInformationDialogBox(Instance); }
 
