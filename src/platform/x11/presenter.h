@@ -1,21 +1,28 @@
-// The saver window's own shared images, on an X connection of their own. The screen draws
-// straight into a shared segment, and a frame goes to the server as one small request that it
-// reads the pixels for itself, with no wait: the server reports when it has read them, and only
-// the next frame that writes the same segment waits for that report if it has not come yet.
+// A window's own shared images, on an X connection of their own: the one presentation path of
+// the saver and the hack. The screen draws straight into a shared segment, and a frame goes to
+// the server as small requests that it reads the pixels for itself, with no wait: the server
+// reports when it has read them, and only the next frame that writes the same segment waits for
+// that report if it has not come yet.
 //
 // Further images take frames drawn ahead. Their puts go out at once, each held back by the server
 // until the server's own clock reaches the frame's tick (the synchronisation extension's
-// server-time counter), so that the saver need not wake for them.
+// server-time counter), so that the program need not wake for them.
 #pragma once
 
-#include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "gdi/gdi.h"
 #include "platform/x11/server_time.h"
 #include "platform/x11/shm.h"
 
-namespace sdlhost {
+namespace x11 {
+
+// Whether a window of this visual and depth holds pixels as the game's screen does: one 32-bit
+// word a pixel, 0x00RRGGBB.
+bool ScreenVisual(const Visual& visual, int depth);
 
 class SharedPresenter {
  public:
@@ -31,11 +38,11 @@ class SharedPresenter {
   SharedPresenter(const SharedPresenter&) = delete;
   SharedPresenter& operator=(const SharedPresenter&) = delete;
 
-  // A width x height image for the window, laid out as the screen's pixels (0x00RRGGBB, rows
-  // packed), and where the server allows, the images ahead; they land at (x, y) of the window. False when the window is not on X, its
-  // visual holds pixels another way (8 and 30 bits), or the system or the server refuses shared
-  // memory: the caller presents otherwise.
-  bool Open(SDL_Window* window, int width, int height, int x = 0, int y = 0);
+  // A width x height image for the window (which display already knows), laid out as the
+  // screen's pixels (0x00RRGGBB, rows packed), and where the server allows, the images ahead; they
+  // land at (x, y) of the window. False when the window's visual holds pixels another way, or the
+  // system or the server refuses shared memory: the caller presents otherwise.
+  bool Open(Display* display, Window window, int width, int height, int x = 0, int y = 0);
   // Detaches the segments; call while the display is still open. Nothing to do when not open.
   // With wait false nothing waits for the server (see Holding), and the connection stays open:
   // for a process about to end.
@@ -43,15 +50,21 @@ class SharedPresenter {
   bool IsOpen() const { return images_[Main].shared.image != nullptr; }
   // The images ahead, with puts held back for their tick; 0 for none.
   int ImagesAhead() const { return ahead_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   std::uint32_t* Pixels(int image = Main) const;
-  // Puts a rectangle of an image on the window, with a report when the server has read it.
-  // Buffered: the next flush sends it (the host's wait flushes before it sleeps).
-  void Put(const SDL_Rect& area, int image = Main);
-  // Puts a rectangle of an image ahead once the server's clock reaches tick. Every later request
-  // waits behind it in the server. No report: the next put of the first image tells that the
-  // server is done with it.
-  void PutAt(const SDL_Rect& area, int image, std::uint32_t tick);
+  // Puts rectangles of an image on the window, with a report when the server has read them.
+  // Buffered: the next flush sends them. None puts nothing.
+  void Put(const gdi::Rect& area, int image = Main) { Put(&area, 1, image); }
+  void Put(const std::vector<gdi::Rect>& areas, int image = Main) {
+    Put(areas.data(), static_cast<int>(areas.size()), image);
+  }
+  void Put(const gdi::Rect* areas, int count, int image);
+  // Puts rectangles of an image ahead once the server's clock reaches tick. Every later request
+  // waits behind them in the server. No report: the next put of the first image tells that the
+  // server is done with it. None puts nothing and holds nothing back.
+  void PutAt(const std::vector<gdi::Rect>& areas, int image, std::uint32_t tick);
   // Sends what is buffered, and takes in the reports that have come.
   void Flush();
   // Returns once the server has read the image for its last put; costs nothing when its report,
@@ -65,12 +78,13 @@ class SharedPresenter {
 
  private:
   struct Image {
-    x11::SharedImage shared;
+    SharedImage shared;
     unsigned long lastPut = 0;  // the request number of the last put the server may still read for
     bool reading = false;
   };
   void OpenAhead(Visual* visual, int depth, int width, int height);
-  void Put(Image& image, const SDL_Rect& area, bool report);
+  // False when nothing of the areas lies on the image.
+  bool PutAreas(Image& image, const gdi::Rect* areas, int count, bool report);
   bool Read(const Image& image) const;
   void Drain();
 
@@ -78,10 +92,12 @@ class SharedPresenter {
   Window window_ = 0;
   int x_ = 0;
   int y_ = 0;
+  int width_ = 0;
+  int height_ = 0;
   GC gc_ = nullptr;
   Image images_[MaxImages];
   int ahead_ = 0;
-  x11::ServerClock serverClock_;
+  ServerClock serverClock_;
 };
 
-}  // namespace sdlhost
+}  // namespace x11

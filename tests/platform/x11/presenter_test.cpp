@@ -1,7 +1,7 @@
 // How many frames a screen's size lets the saver hand the server ahead of their ticks.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/x11_shared.h"
+#include "platform/x11/presenter.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ TEST(SharedPresenter, ImagesAheadTakeAtMostTheirShareOfMemory) {
       {3840, 2160, 2}, {5120, 2880, 1}, {7680, 4320, 0}, {0, 0, 0},
   };
   for (const Case& c : cases) {
-    const int ahead = sdlhost::SharedPresenter::ImagesAheadFor(c.width, c.height);
+    const int ahead = x11::SharedPresenter::ImagesAheadFor(c.width, c.height);
     EXPECT_EQ(ahead, c.ahead) << c.width << "x" << c.height;
-    EXPECT_LE(4LL * c.width * c.height * ahead, sdlhost::SharedPresenter::AheadBytes);
+    EXPECT_LE(4LL * c.width * c.height * ahead, x11::SharedPresenter::AheadBytes);
   }
 }
 
