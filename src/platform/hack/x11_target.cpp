@@ -204,19 +204,24 @@ bool X11Target::CheckErrors(const char* doing) {
   return false;
 }
 
-bool X11Target::Put(gdi::Rect area) {
-  const int left = std::max(area.left, 0);
-  const int top = std::max(area.top, 0);
-  const int right = std::min(area.right, width_);
-  const int bottom = std::min(area.bottom, height_);
-  if (ximage_ == nullptr || right <= left || bottom <= top) return true;
-  const auto w = static_cast<unsigned>(right - left);
-  const auto h = static_cast<unsigned>(bottom - top);
-  if (shm_.image != nullptr) {
-    XShmPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h, False);
-  } else {
-    XPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h);
+bool X11Target::Put(const std::vector<gdi::Rect>& areas) {
+  bool sent = false;
+  for (const gdi::Rect& area : areas) {
+    const int left = std::max(area.left, 0);
+    const int top = std::max(area.top, 0);
+    const int right = std::min(area.right, width_);
+    const int bottom = std::min(area.bottom, height_);
+    if (ximage_ == nullptr || right <= left || bottom <= top) continue;
+    const auto w = static_cast<unsigned>(right - left);
+    const auto h = static_cast<unsigned>(bottom - top);
+    if (shm_.image != nullptr) {
+      XShmPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h, False);
+    } else {
+      XPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h);
+    }
+    sent = true;
   }
+  if (!sent) return true;
   // The shared image is written again for the next frame: the server must be done with it.
   XSync(display_, False);
   return CheckErrors("drawing into");

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "platform/hack/options.h"
@@ -29,14 +30,17 @@ class X11Target {
   int Height() const { return height_; }
   // The connection's descriptor, to wait on.
   int Fd() const;
+  // For the shared presenter, which opens a connection of its own to the same window.
+  Display* XDisplay() const { return display_; }
+  Window XWindow() const { return window_; }
   // Sends what is buffered; true when events already wait in Xlib's queue.
   bool FlushAndCheckQueue();
 
   // The image the size of the window; valid until the next resize.
   const pixels::Image& Pixels() const { return image_; }
-  // Sends a rectangle of the image to the window and waits until the server has it. False (with
-  // Error() set) when the window has gone.
-  bool Put(gdi::Rect area);
+  // Sends rectangles of the image to the window and waits until the server has them (nothing
+  // for none). False (with Error() set) when the window has gone.
+  bool Put(const std::vector<gdi::Rect>& areas);
 
   struct Events {
     bool resized = false;  // Width() and Height() are new, and so is the image

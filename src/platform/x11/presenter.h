@@ -37,6 +37,7 @@ class SharedPresenter {
   SharedPresenter() = default;
   SharedPresenter(const SharedPresenter&) = delete;
   SharedPresenter& operator=(const SharedPresenter&) = delete;
+  ~SharedPresenter() { Close(!Holding()); }
 
   // A width x height image for the window (which display already knows), laid out as the
   // screen's pixels (0x00RRGGBB, rows packed), and where the server allows, the images ahead; they
