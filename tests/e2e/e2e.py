@@ -281,8 +281,8 @@ class Saver:
 
 
 class DamageWatch:
-    """When the server changes a window's pixels, from the damage extension's reports: each put of
-    the saver's playfield is one rectangle, stamped with the server's milliseconds."""
+    """When the server changes a window's pixels, from the damage extension's reports: each put is
+    one rectangle, stamped with the server's milliseconds."""
 
     EVENT_SIZE = 192  # an XEvent on a 64-bit machine
 
@@ -680,9 +680,15 @@ def case_frames_shown_at_their_ticks(server, saver):
         changes = watch.collect(1.5)
     finally:
         watch.close()
-    field = server.playfield()
-    stamps = [c[0] for c in changes
-              if (c[1], c[2], c[1] + c[3], c[2] + c[4]) == field]
+    # A frame's puts are the parts of the playfield it changed, one after another: within a
+    # millisecond or two of the first.
+    left, top, right, bottom = server.playfield()
+    stamps = []
+    for stamp in sorted(c[0] for c in changes
+                        if left <= c[1] and top <= c[2] and c[1] + c[3] <= right and
+                        c[2] + c[4] <= bottom):
+        if not stamps or stamp - stamps[-1] > 2:
+            stamps.append(stamp)
     gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
     check(len(stamps) >= 45, f"only {len(stamps)} frames shown in 1.5 s")
     # The server stamps its reports with a clock it reads now and then: a millisecond or two off.
