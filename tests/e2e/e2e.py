@@ -24,6 +24,7 @@ import tempfile
 import threading
 import time
 
+import shared_images
 from silent_display import SilentDisplay
 
 WIDTH, HEIGHT = 1024, 768
@@ -533,6 +534,24 @@ def case_gentle_runs(server, saver):
     check(animates(server), "the gentle picture does not move")
     server.xdotool("key", "space")
     expect_ends(s, "a key press")
+
+
+def case_every_frame_shown_whole(server, saver):
+    # Each frame's puts hold only what changed since the frame before, frames drawn ahead too:
+    # stopped at any moment, once the server has shown what it holds back, the window is exactly
+    # one of the saver's images, unzoomed (drawn in place) and zoomed (scaled copies).
+    for size, options in (((1024, 768), ()), ((1920, 1080), ("--zoom", "auto"))):
+        screen = XServer(*size)
+        try:
+            s = Saver(screen, saver, "/s", *options)
+            screen.wait_for_window(f"^{WINDOW_TITLE}$")
+            wait_for_frames(screen)
+            lag = shared_images.window_lags(screen, s.process.pid)
+            check(lag is None, f"{size[0]}x{size[1]} {' '.join(options)}: {lag}")
+            screen.xdotool("key", "a")
+            expect_ends(s, "a key press")
+        finally:
+            screen.close()
 
 
 def case_key_ends(server, saver):

@@ -123,8 +123,21 @@ class Session {
     inPlace_ = Ok() && memory != nullptr && gdi::UseScreenMemory(screen_, memory);
   }
   bool InPlace() const { return inPlace_; }
-  // Scaled or converted frames copy only what changed since the last.
+  // Scaled or converted frames copy only what changed since the last: into the target's image,
+  // or into each shared image, which last held the frame some turns back.
   pixels::ChangedCopy& Copy() { return copy_; }
+  // Copies the frame scaled into a shared image, whole where the image has not had one yet.
+  void CopyInto(const pixels::Image& image, int k) {
+    pixels::ChangedCopy& copy = imageCopies_[k];
+    if (!copied_[k]) {
+      pixels::ClearImage(image);
+      copied_[k] = true;
+      copy.Forget();
+      copy.Copy(Pixels(), layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    } else {
+      copy.Copy(Pixels(), layout_, GamePlayfield(), image, [&](int y) { return Ink(y); });
+    }
+  }
 
   // Taken after every frame: what it changed on the screen since the frame before, which is what
   // the window shows when this frame's puts land.
@@ -136,6 +149,8 @@ class Session {
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
   pixels::ChangedCopy copy_;
+  pixels::ChangedCopy imageCopies_[x11::SharedPresenter::MaxImages];
+  bool copied_[x11::SharedPresenter::MaxImages] = {};
   std::vector<gdi::Rect> changes_;
 };
 
@@ -154,16 +169,16 @@ int Run(const hack::Options& options, int wakeRead) {
   // Made after the presenter, so that it goes first: the screen may draw into its images.
   x11::SharedPresenter shared;
   std::unique_ptr<Session> session;
-  // Unzoomed on a window that holds the screen's pixels, the screen draws into the presenter's
-  // shared images, frames ahead in images of their own; else into the target's one image, or
-  // scaled and converted into it.
+  // On a window that holds the screen's pixels, the presenter's shared images, frames ahead in
+  // images of their own: unzoomed, the screen draws straight into them, zoomed it is copied
+  // scaled. Else the target's one image, drawn in place where it can be, else copied into.
   auto startSession = [&] {
     session.reset();
     shared.Close();
     session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
     if (!session->Ok()) return;
-    if (!session->Zoomed() &&
-        shared.Open(target.XDisplay(), target.XWindow(), target.Width(), target.Height())) {
+    if (shared.Open(target.XDisplay(), target.XWindow(), target.Width(), target.Height()) &&
+        !session->Zoomed()) {
       session->DrawInto(shared.Pixels());
       if (!session->InPlace()) shared.Close();
     }
@@ -280,7 +295,13 @@ int Run(const hack::Options& options, int wakeRead) {
     }
 
     if (shared.IsOpen()) {
-      shared.Put(framePuts(ImageOf(shared, latest), whole), latest);
+      const pixels::Image image = ImageOf(shared, latest);
+      // An image ahead holds its frame already: the exposure shows it early.
+      if (session->Zoomed() && frame) {
+        shared.WaitUntilRead(latest);
+        session->CopyInto(image, latest);
+      }
+      shared.Put(framePuts(image, whole), latest);
     } else {
       const pixels::Image& image = target.Pixels();
       const pixels::Layout& layout = session->Layout();
@@ -313,19 +334,23 @@ int Run(const hack::Options& options, int wakeRead) {
       if (due == 0) break;  // due already: the loop paints it as usual
       const int image = holdBack ? k : Main;
       if (shared.IsOpen()) shared.WaitUntilRead(image);
-      if (holdBack) gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(image));
+      if (holdBack && session->InPlace())
+        gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(image));
       if (!PaintGame(from + due)) break;
       session->TakeChanges();
       ahead = true;
       aheadTick = from + due;
       if (holdBack) {
-        shared.PutAt(framePuts(ImageOf(shared, image), false), image, aheadTick);
+        const pixels::Image to = ImageOf(shared, image);
+        if (session->Zoomed()) session->CopyInto(to, image);
+        shared.PutAt(framePuts(to, false), image, aheadTick);
         aheadSent = true;
         latest = image;
       }
     }
     // Between frames the screen is on the window's image, which the next frame is drawn into.
-    if (holdBack) gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(Main));
+    if (holdBack && session->InPlace())
+      gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(Main));
   }
   // The screen may be drawing into the shared images: it goes first. A frame the server still
   // holds back holds back every later request of the images' connection: no round trip on it then,

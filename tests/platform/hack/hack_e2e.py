@@ -19,6 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import shared_images  # noqa: E402
 from silent_display import SilentDisplay  # noqa: E402
 
 TOOLS = ("Xvfb", "xdotool", "import")
@@ -398,6 +399,23 @@ def case_root_zoom_auto_on_full_hd(server, hack, shots):
         expect_stop(h)
     finally:
         big.close()
+
+
+def case_every_frame_shown_whole(server, hack, shots):
+    # Each frame's puts hold only what changed since the frame before, frames held back by the
+    # server too: stopped at any moment, once those are shown, the window is exactly one of the
+    # hack's images, drawn in place (actual size) or scaled into its one image (zoomed).
+    for size, options in (((1024, 768), ()), ((1000, 1300), ("--zoom", "auto"))):
+        screen = server if size == (1024, 768) else XServer(*size)
+        try:
+            h = Hack(screen, hack, "--root", *options)
+            wait_until(lambda: screen.screenshot().lit((0, 0, *size)) > 300, "nothing drawn")
+            lag = shared_images.window_lags(screen, h.process.pid)
+            check(lag is None, f"{size[0]}x{size[1]} {' '.join(options)}: {lag}")
+            expect_stop(h)
+        finally:
+            if screen is not server:
+                screen.close()
 
 
 def case_own_window(server, hack, shots):
