@@ -38,12 +38,12 @@ def check(condition, message):
 class XServer:
     """An Xvfb of its own with a black root window, on a display number it picks itself."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, options=()):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset", "-br"],
+             "-nolisten", "tcp", "-noreset", "-br", *options],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -416,6 +416,23 @@ def case_every_frame_shown_whole(server, hack, shots):
         finally:
             if screen is not server:
                 screen.close()
+
+
+def case_servers_without_extensions(server, hack, shots):
+    # Without shared memory the pixels go over the connection; without the server's clock no
+    # put is held back, and one frame ahead waits in the image. The game shows all the same, and
+    # the hack stops with 0 and nothing said.
+    for extension in ("MIT-SHM", "SYNC"):
+        other = XServer(options=["-extension", extension])
+        try:
+            h = Hack(other, hack, "--root")
+            expect_game(other, (0, 0, 1024, 768), (312, 84, 712, 684), h)
+            expect_stop(h)
+            check(not h.output(), f"without {extension}: said {h.output()!r}")
+        except Failure as f:
+            raise Failure(f"without {extension}: {f}") from None
+        finally:
+            other.close()
 
 
 def case_own_window(server, hack, shots):
