@@ -17,6 +17,13 @@ bool ScreenVisual(const Visual& visual, int depth) {
 
 namespace {
 
+// What a put costs the server beside its pixels, in pixels: measured side by side (tests/e2e/cpu.py).
+constexpr long long PutSlack = 1024;
+
+long long AreaOf(const gdi::Rect& r) {
+  return static_cast<long long>(std::max(r.right - r.left, 0)) * std::max(r.bottom - r.top, 0);
+}
+
 // In the machine's order, rows packed: the screen's own memory.
 bool ScreenImage(const XImage& image, int width) {
   const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -117,17 +124,38 @@ void SharedPresenter::Put(const gdi::Rect* areas, int count, int image) {
   PutAreas(images_[image], areas, count, true);
 }
 
+void MergeNearby(std::vector<gdi::Rect>& areas, long long slack) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const gdi::Rect r = areas[i];
+    if (AreaOf(r) == 0) continue;
+    bool merged = false;
+    for (std::size_t k = 0; k < kept && !merged; ++k) {
+      const gdi::Rect u{std::min(r.left, areas[k].left), std::min(r.top, areas[k].top),
+                        std::max(r.right, areas[k].right), std::max(r.bottom, areas[k].bottom)};
+      if (AreaOf(u) - AreaOf(areas[k]) - AreaOf(r) <= slack) {
+        areas[k] = u;
+        merged = true;
+      }
+    }
+    if (!merged) areas[kept++] = r;
+  }
+  areas.resize(kept);
+}
+
 bool SharedPresenter::PutAreas(Image& image, const gdi::Rect* areas, int count, bool report) {
   if (image.shared.image == nullptr) return false;
   XImage* x = image.shared.image;
-  int last = -1;
+  merged_.clear();
   for (int i = 0; i < count; ++i) {
-    const gdi::Rect& a = areas[i];
-    if (std::min(a.right, x->width) > std::max(a.left, 0) &&
-        std::min(a.bottom, x->height) > std::max(a.top, 0))
-      last = i;
+    const gdi::Rect a{std::max(areas[i].left, 0), std::max(areas[i].top, 0),
+                      std::min(areas[i].right, x->width), std::min(areas[i].bottom, x->height)};
+    if (a.right > a.left && a.bottom > a.top) merged_.push_back(a);
   }
-  if (last < 0) return false;
+  MergeNearby(merged_, PutSlack);
+  if (merged_.empty()) return false;
+  areas = merged_.data();
+  const int last = static_cast<int>(merged_.size()) - 1;
   for (int i = 0; i <= last; ++i) {
     const int left = std::max(areas[i].left, 0), top = std::max(areas[i].top, 0);
     const int right = std::min(areas[i].right, x->width);

@@ -24,6 +24,12 @@ namespace x11 {
 // word a pixel, 0x00RRGGBB.
 bool ScreenVisual(const Visual& visual, int depth);
 
+// Fewer, larger puts: each request costs the server about as much as copying some hundreds of
+// pixels, so a rectangle goes into an earlier one of the list where their union covers at most
+// slack pixels more than the two do. One pass, in the list's order (the drawing layer's changes
+// come row by row); what is merged may overlap the rest, which costs only a second copy.
+void MergeNearby(std::vector<gdi::Rect>& areas, long long slack);
+
 class SharedPresenter {
  public:
   // The window's image, and up to five for frames drawn ahead (1 on).
@@ -97,6 +103,7 @@ class SharedPresenter {
   int height_ = 0;
   GC gc_ = nullptr;
   Image images_[MaxImages];
+  std::vector<gdi::Rect> merged_;
   int ahead_ = 0;
   ServerClock serverClock_;
 };
