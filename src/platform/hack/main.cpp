@@ -172,20 +172,26 @@ int Run(const hack::Options& options, int wakeRead) {
   // On a window that holds the screen's pixels, the presenter's shared images, frames ahead in
   // images of their own: unzoomed, the screen draws straight into them, zoomed it is copied
   // scaled. Else the target's one image, drawn in place where it can be, else copied into.
+  // False (with the target's Error() set) when the target's image cannot be made.
   auto startSession = [&] {
     session.reset();
     shared.Close();
     session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
-    if (!session->Ok()) return;
+    if (!session->Ok()) return true;  // the loop says so
     if (shared.Open(target.XDisplay(), target.XWindow(), target.Width(), target.Height()) &&
         !session->Zoomed()) {
       session->DrawInto(shared.Pixels());
       if (!session->InPlace()) shared.Close();
     }
+    if (!target.KeepImage(!shared.IsOpen())) return false;
     if (!shared.IsOpen() && pixels::SharesPixels(session->Layout(), target.Pixels()))
       session->DrawInto(reinterpret_cast<std::uint32_t*>(target.Pixels().data));
+    return true;
   };
-  startSession();
+  if (!startSession()) {
+    std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+    return 1;
+  }
   std::unique_ptr<hack::FpsOverlay> overlay;
   hack::FpsMeter meter;
   const std::vector<std::uint32_t>* overlayPixels = nullptr;
@@ -259,7 +265,10 @@ int Run(const hack::Options& options, int wakeRead) {
     }
     if (events.closed) break;
     if (events.resized) {
-      startSession();
+      if (!startSession()) {
+        std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+        return 1;
+      }
       whole = true;
       wholeFrames = 0;
       ahead = aheadSent = false;

@@ -134,13 +134,25 @@ bool X11Target::Adopt(Window window, bool own) {
   return MakeImage();
 }
 
+bool X11Target::Drawable() {
+  if (std::int64_t{width_} * height_ <= gdi::MaxScreenPixels) return true;
+  error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
+           std::to_string(height_) + ")";
+  return false;
+}
+
+bool X11Target::KeepImage(bool keep) {
+  keepImage_ = keep;
+  if (!keep) {
+    DropImage();
+    return true;
+  }
+  return ximage_ != nullptr || MakeImage();
+}
+
 bool X11Target::MakeImage() {
   // Asked before a byte is allocated: a huge window would cost its image first.
-  if (std::int64_t{width_} * height_ > gdi::MaxScreenPixels) {
-    error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
-             std::to_string(height_) + ")";
-    return false;
-  }
+  if (!Drawable()) return false;
   shmUsable_ = shmUsable_ || x11::Offered(display_);
   if (shmUsable_) {
     // A server on another machine, or one that refuses: the connection carries the pixels.
@@ -260,7 +272,8 @@ X11Target::Events X11Target::Drain() {
   if (!e.gone && !CheckErrors("watching")) e.gone = true;
   if (e.resized && !e.gone) {
     DropImage();
-    if (!MakeImage()) e.gone = true;
+    // Refused before anything the size of the window is made, shared images included.
+    if (!Drawable() || (keepImage_ && !MakeImage())) e.gone = true;
   }
   return e;
 }

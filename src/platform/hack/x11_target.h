@@ -36,8 +36,12 @@ class X11Target {
   // Sends what is buffered; true when events already wait in Xlib's queue.
   bool FlushAndCheckQueue();
 
-  // The image the size of the window; valid until the next resize.
+  // The image the size of the window; valid until the next resize. None (null data) while the
+  // target keeps no image.
   const pixels::Image& Pixels() const { return image_; }
+  // Whether the target keeps an image of its own (from the start): not while the shared
+  // presenter's images stand in for it. False (with Error() set) when it cannot be made.
+  bool KeepImage(bool keep);
   // Sends rectangles of the image to the window and waits until the server has them (nothing
   // for none). False (with Error() set) when the window has gone.
   bool Put(const std::vector<gdi::Rect>& areas);
@@ -53,6 +57,7 @@ class X11Target {
 
  private:
   bool Adopt(Window window, bool own);
+  bool Drawable();
   bool MakeImage();
   void DropImage();
   bool CheckErrors(const char* doing);
@@ -70,6 +75,7 @@ class X11Target {
   int height_ = 0;
   XImage* ximage_ = nullptr;
   bool shmUsable_ = false;
+  bool keepImage_ = true;
   x11::SharedImage shm_;  // the image's segment, when the server takes shared images
   pixels::Image image_;
   std::string error_;
