@@ -13,8 +13,9 @@ of the game's five rounds takes about 205 seconds. --saver and --against are bui
 (run with /s); --hack, builds of vexillantine-hack, drawing on the root window; --floor, builds of
 vexillantine-present-floor, the presentation path with nothing drawn; --peer, hacks of Debian's
 xscreensaver-data packages by name (tools/install-deps bench), drawing on the root window. Each
-program may carry options of its own after its path, in one word: --hack "build/bin/vexillantine-hack
---zoom auto" beside --hack build/bin/vexillantine-hack compares the zoom with actual size.
+program may carry options of its own after its path, in one word: --hack
+"build/bin/vexillantine-hack --zoom auto" beside --hack build/bin/vexillantine-hack compares the
+zoom with actual size.
 """
 
 import argparse

@@ -249,10 +249,10 @@ int Run(const hack::Options& options, int wakeRead) {
     const bool queued = target.FlushAndCheckQueue();
     const std::uint32_t before = TickCount();
     // Frames the server shows by itself need no wake-up: the next falls due a frame after them.
-    const std::uint32_t wait =
-        whole || queued ? 0
-        : ahead ? MsUntil(aheadTick, before) + (aheadSent ? MsUntilFrameDue(aheadTick, aheadTick) : 0)
-                : MsUntilNextFrame(before);
+    const std::uint32_t afterAhead = aheadSent ? MsUntilFrameDue(aheadTick, aheadTick) : 0;
+    const std::uint32_t wait = whole || queued ? 0
+                               : ahead         ? MsUntil(aheadTick, before) + afterAhead
+                                               : MsUntilNextFrame(before);
     pollfd fds[2] = {{target.Fd(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
     poll(fds, 2, static_cast<int>(wait));
     if (StopRequested) break;

@@ -17,7 +17,7 @@ bool ScreenVisual(const Visual& visual, int depth) {
 
 namespace {
 
-// What a put costs the server beside its pixels, in pixels: measured side by side (tests/e2e/cpu.py).
+// What a put costs the server beside its pixels, in pixels (tests/e2e/cpu.py, side by side).
 constexpr long long PutSlack = 1024;
 
 long long AreaOf(const gdi::Rect& r) {
