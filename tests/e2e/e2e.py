@@ -24,6 +24,7 @@ import tempfile
 import threading
 import time
 
+import shared_images
 from silent_display import SilentDisplay
 
 WIDTH, HEIGHT = 1024, 768
@@ -281,8 +282,8 @@ class Saver:
 
 
 class DamageWatch:
-    """When the server changes a window's pixels, from the damage extension's reports: each put of
-    the saver's playfield is one rectangle, stamped with the server's milliseconds."""
+    """When the server changes a window's pixels, from the damage extension's reports: each put is
+    one rectangle, stamped with the server's milliseconds."""
 
     EVENT_SIZE = 192  # an XEvent on a 64-bit machine
 
@@ -535,6 +536,24 @@ def case_gentle_runs(server, saver):
     expect_ends(s, "a key press")
 
 
+def case_every_frame_shown_whole(server, saver):
+    # Each frame's puts hold only what changed since the frame before, frames drawn ahead too:
+    # stopped at any moment, once the server has shown what it holds back, the window is exactly
+    # one of the saver's images, unzoomed (drawn in place) and zoomed (scaled copies).
+    for size, options in (((1024, 768), ()), ((1920, 1080), ("--zoom", "auto"))):
+        screen = XServer(*size)
+        try:
+            s = Saver(screen, saver, "/s", *options)
+            screen.wait_for_window(f"^{WINDOW_TITLE}$")
+            wait_for_frames(screen)
+            lag = shared_images.window_lags(screen, s.process.pid)
+            check(lag is None, f"{size[0]}x{size[1]} {' '.join(options)}: {lag}")
+            screen.xdotool("key", "a")
+            expect_ends(s, "a key press")
+        finally:
+            screen.close()
+
+
 def case_key_ends(server, saver):
     for key in ("a", "Escape", "shift", "Alt_L", "alt+x", "F10"):
         s = start_saver(server, saver)
@@ -680,9 +699,15 @@ def case_frames_shown_at_their_ticks(server, saver):
         changes = watch.collect(1.5)
     finally:
         watch.close()
-    field = server.playfield()
-    stamps = [c[0] for c in changes
-              if (c[1], c[2], c[1] + c[3], c[2] + c[4]) == field]
+    # A frame's puts are the parts of the playfield it changed, one after another: within a
+    # millisecond or two of the first.
+    left, top, right, bottom = server.playfield()
+    stamps = []
+    for stamp in sorted(c[0] for c in changes
+                        if left <= c[1] and top <= c[2] and c[1] + c[3] <= right and
+                        c[2] + c[4] <= bottom):
+        if not stamps or stamp - stamps[-1] > 2:
+            stamps.append(stamp)
     gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
     check(len(stamps) >= 45, f"only {len(stamps)} frames shown in 1.5 s")
     # The server stamps its reports with a clock it reads now and then: a millisecond or two off.

@@ -1,20 +1,18 @@
-// The floor under the saver's CPU figure: a client that presents as the saver's host does and
-// draws nothing but one moving column. Each wake-up puts the 400 x 600 playfield from the
-// window's shared image, waits for the server's report, and puts the next frames from images of
-// their own, as many as the saver has at the screen's size, each held back by the server until
-// its tick 17 ms after the one before; then it sleeps until the frame after those is due. Run under tests/e2e/cpu.py like the saver; any key or button ends
-// it.
+// The floor under the X11 programs' CPU figures: a client that presents through their shared
+// presenter and draws nothing but one moving column. Each wake-up puts what changed in the
+// window's image (the column's old and new places), and the next frames' changes from images of
+// their own, as many as the programs have at the screen's size, each held back by the server
+// until its tick 17 ms after the one before; then it sleeps until the frame after those is due.
+// Run under tests/e2e/cpu.py like the saver; any key or button ends it.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
-#include "platform/x11/server_time.h"
-#include "platform/x11/shm.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/x11_shared.h"
+#include "platform/x11/presenter.h"
 
 int main() {
   Display* display = XOpenDisplay(nullptr);
@@ -31,42 +29,38 @@ int main() {
   XStoreName(display, window, "Vexillantine00");
   XSelectInput(display, window, KeyPressMask | ButtonPressMask);
   XMapWindow(display, window);
-  // The saver's images where the server holds puts back; the window's alone where not.
-  x11::ServerClock clock;
-  const int images = x11::FindServerClock(display, &clock)
-                         ? 1 + sdlhost::SharedPresenter::ImagesAheadFor(width, height)
-                         : 1;
-  x11::SharedImage shared[sdlhost::SharedPresenter::MaxImages];
-  for (int k = 0; k < images; ++k) {
-    if (!x11::Offered(display) ||
-        !x11::Make(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                      width, height, &shared[k])) {
-      std::fprintf(stderr, "vexillantine-present-floor: no shared image\n");
-      return 1;
-    }
+  static x11::SharedPresenter presenter;
+  if (!presenter.Open(display, window, width, height)) {
+    std::fprintf(stderr, "vexillantine-present-floor: no shared image\n");
+    return 1;
   }
-  GC gc = XCreateGC(display, window, 0, nullptr);
+  const int images = 1 + presenter.ImagesAhead();
   const int fw = width < 400 ? width : 400, fh = height < 600 ? height : 600;
   const int left = width / 2 - fw / 2, top = height / 2 - fh / 2;
+  std::vector<gdi::Rect> changed;
   std::uint32_t due = sdlhost::TickCount();
   for (int frame = 0;; frame += images) {
     for (int k = 0; k < images; ++k) {
-      auto* pixels = reinterpret_cast<std::uint32_t*>(shared[k].image->data);
-      const int stride = shared[k].image->bytes_per_line / 4;
-      // Each image last showed the frame `images` before this one.
+      presenter.WaitUntilRead(k);
+      std::uint32_t* pixels = presenter.Pixels(k);
+      // Each image last held the frame `images` before this one; the window shows the one before.
       const int x = left + (frame + k) % fw;
       const int old = left + (frame + k - images + fw) % fw;
+      const int shown = left + (frame + k - 1 + fw) % fw;
       for (int y = top; y < top + fh; ++y) {
-        pixels[y * stride + old] = 0;
-        pixels[y * stride + x] = 0xFFFFFF;
+        pixels[y * width + old] = 0;
+        pixels[y * width + x] = 0xFFFFFF;
       }
-      if (k > 0) x11::HoldBackUntil(display, clock, due + 17u * static_cast<std::uint32_t>(k));
-      XShmPutImage(display, window, gc, shared[k].image, left, top, left, top,
-                   static_cast<unsigned>(fw), static_cast<unsigned>(fh), k == 0 ? True : False);
-      // The images ahead are free once the server has read the window's.
-      if (k == 0 && images > 1) XSync(display, False);
+      changed = {{shown, top, shown + 1, top + fh}, {x, top, x + 1, top + fh}};
+      if (k == 0) {
+        presenter.Put(changed);
+        // The images ahead are free once the server has read the window's.
+        if (images > 1) presenter.WaitUntilRead();
+      } else {
+        presenter.PutAt(changed, k, due + 17u * static_cast<std::uint32_t>(k));
+      }
     }
-    XFlush(display);
+    presenter.Flush();
     due += 17u * static_cast<std::uint32_t>(images);
     for (;;) {
       const auto wait = static_cast<std::int32_t>(due - sdlhost::TickCount());
@@ -76,11 +70,9 @@ int main() {
       while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == KeyPress || event.type == ButtonPress) {
-          // The process's end closes the connection and lets go of the images; closing it here
-          // would wait for the puts held back.
-          return 0;
-        }
+        // The process's end closes the connections and lets go of the images; closing them here
+        // would wait for the puts held back.
+        if (event.type == KeyPress || event.type == ButtonPress) return 0;
       }
     }
   }

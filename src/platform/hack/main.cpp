@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "game/game.h"
 #include "gdi/screen.h"
@@ -23,6 +24,7 @@
 #include "platform/hack/options.h"
 #include "platform/pixels/pixels.h"
 #include "platform/hack/x11_target.h"
+#include "platform/x11/presenter.h"
 
 namespace {
 
@@ -109,26 +111,54 @@ class Session {
   }
 
   bool Ok() const { return screen_ != nullptr; }
+  gdi::Window Screen() const { return screen_; }
   const pixels::Layout& Layout() const { return layout_; }
+  bool Zoomed() const { return layout_.zoom != 1 || layout_.oneAndAHalf; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
   const std::uint64_t* Ink(int y) const { return gdi::ScreenInk(screen_, y); }
 
-  // Where the window's image holds the screen's own pixels, the game draws straight into it and
-  // no frame is copied. The image must outlive the session: a resize makes a new session.
-  void DrawInto(const pixels::Image& image) {
-    inPlace_ = Ok() && pixels::SharesPixels(layout_, image) &&
-               gdi::UseScreenMemory(screen_, reinterpret_cast<std::uint32_t*>(image.data));
+  // Where memory holds the screen's own pixels, the game draws straight into it and no frame is
+  // copied. The memory must outlive the session: a resize makes a new session.
+  void DrawInto(std::uint32_t* memory) {
+    inPlace_ = Ok() && memory != nullptr && gdi::UseScreenMemory(screen_, memory);
   }
   bool InPlace() const { return inPlace_; }
-  // Scaled or converted frames copy only what changed since the last.
+  // Scaled or converted frames copy only what changed since the last: into the target's image,
+  // or into each shared image, which last held the frame some turns back.
   pixels::ChangedCopy& Copy() { return copy_; }
+  // Copies the frame scaled into a shared image, whole where the image has not had one yet.
+  void CopyInto(const pixels::Image& image, int k) {
+    pixels::ChangedCopy& copy = imageCopies_[k];
+    if (!copied_[k]) {
+      pixels::ClearImage(image);
+      copied_[k] = true;
+      copy.Forget();
+      copy.Copy(Pixels(), layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    } else {
+      copy.Copy(Pixels(), layout_, GamePlayfield(), image, [&](int y) { return Ink(y); });
+    }
+  }
+
+  // Taken after every frame: what it changed on the screen since the frame before, which is what
+  // the window shows when this frame's puts land.
+  void TakeChanges() { gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_); }
+  const std::vector<gdi::Rect>& Changes() const { return changes_; }
 
  private:
   pixels::Layout layout_;
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
   pixels::ChangedCopy copy_;
+  pixels::ChangedCopy imageCopies_[x11::SharedPresenter::MaxImages];
+  bool copied_[x11::SharedPresenter::MaxImages] = {};
+  std::vector<gdi::Rect> changes_;
 };
+
+// A shared image as the copies see it: the screen's own layout.
+pixels::Image ImageOf(const x11::SharedPresenter& shared, int image) {
+  return {reinterpret_cast<std::uint8_t*>(shared.Pixels(image)), shared.Width(), shared.Height(),
+          shared.Width() * 4, {}};
+}
 
 int Run(const hack::Options& options, int wakeRead) {
   hack::X11Target target;
@@ -136,8 +166,32 @@ int Run(const hack::Options& options, int wakeRead) {
     std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
     return 1;
   }
-  auto session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
-  session->DrawInto(target.Pixels());
+  // Made after the presenter, so that it goes first: the screen may draw into its images.
+  x11::SharedPresenter shared;
+  std::unique_ptr<Session> session;
+  // On a window that holds the screen's pixels, the presenter's shared images, frames ahead in
+  // images of their own: unzoomed, the screen draws straight into them, zoomed it is copied
+  // scaled. Else the target's one image, drawn in place where it can be, else copied into.
+  // False (with the target's Error() set) when the target's image cannot be made.
+  auto startSession = [&] {
+    session.reset();
+    shared.Close();
+    session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
+    if (!session->Ok()) return true;  // the loop says so
+    if (shared.Open(target.XDisplay(), target.XWindow(), target.Width(), target.Height()) &&
+        !session->Zoomed()) {
+      session->DrawInto(shared.Pixels());
+      if (!session->InPlace()) shared.Close();
+    }
+    if (!target.KeepImage(!shared.IsOpen())) return false;
+    if (!shared.IsOpen() && pixels::SharesPixels(session->Layout(), target.Pixels()))
+      session->DrawInto(reinterpret_cast<std::uint32_t*>(target.Pixels().data));
+    return true;
+  };
+  if (!startSession()) {
+    std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+    return 1;
+  }
   std::unique_ptr<hack::FpsOverlay> overlay;
   hack::FpsMeter meter;
   const std::vector<std::uint32_t>* overlayPixels = nullptr;
@@ -146,14 +200,43 @@ int Run(const hack::Options& options, int wakeRead) {
     overlayPixels = &overlay->Render(hack::FpsText(0, 0));
     meter.Update(TickCount(), hack::ProcessCpuMs());
   }
+  constexpr int Main = x11::SharedPresenter::Main;
+  // The window shows all of the image after an exposure or a resize, and for the first two
+  // frames, which blacken the whole screen; else only what changed.
   bool whole = true;
-  // After each frame the clock brings, the next one is drawn at once, for the tick at which it
-  // falls due, and shown when that tick comes: a frame drawn straight after another finds its
-  // memory close at hand. It is the frame a paint at that tick would draw, since the game's frame
-  // depends only on its state and the tick. Meanwhile the game gets no paint, which would take the
-  // future tick for a frame long overdue; an exposure shows the waiting frame early.
+  int wholeFrames = 0;
+  // After each frame the clock brings, the next ones are drawn at once, for the ticks at which
+  // they fall due: a frame drawn straight after another finds its memory close at hand. Each is
+  // the frame a paint at that tick would draw, since the game's frame depends only on its state
+  // and the tick. With images ahead, each goes to the server at once, held back by it until its
+  // tick (sent); else the one frame ahead waits in the image until the loop shows it. Meanwhile
+  // the game gets no paint, which would take the future tick for a frame long overdue.
   bool ahead = false;
+  bool aheadSent = false;
   std::uint32_t aheadTick = 0;
+  int latest = Main;  // the shared image with the game's last frame
+  std::vector<gdi::Rect> puts;
+
+  // What to put of the last frame, with the overlay copied into the image it is put from.
+  auto framePuts = [&](const pixels::Image& image, bool all) -> const std::vector<gdi::Rect>& {
+    puts.clear();
+    if (all) {
+      puts.push_back({0, 0, image.width, image.height});
+    } else if (session->Zoomed() || !session->InPlace()) {
+      for (const gdi::Rect& r : session->Changes())
+        puts.push_back(pixels::ScaledArea(session->Layout(), r, image.width, image.height));
+    } else {
+      puts = session->Changes();
+    }
+    if (overlayPixels != nullptr) {
+      const gdi::Rect corner =
+          pixels::CopyPlain(overlayPixels->data(), hack::FpsOverlay::Width,
+                            hack::FpsOverlay::Height, 0, image.height - hack::FpsOverlay::Height,
+                            image);
+      if (!all) puts.push_back(corner);
+    }
+    return puts;
+  };
 
   while (!StopRequested) {
     if (!session->Ok()) {
@@ -161,14 +244,17 @@ int Run(const hack::Options& options, int wakeRead) {
                    target.Width(), target.Height());
       return 1;
     }
+    shared.Flush();
     // Xlib may already hold events that came in with a reply: never sleep on those.
     const bool queued = target.FlushAndCheckQueue();
     const std::uint32_t before = TickCount();
-    const int wait = whole || queued ? 0
-                     : ahead        ? static_cast<int>(MsUntil(aheadTick, before))
-                                    : static_cast<int>(MsUntilNextFrame(before));
+    // Frames the server shows by itself need no wake-up: the next falls due a frame after them.
+    const std::uint32_t afterAhead = aheadSent ? MsUntilFrameDue(aheadTick, aheadTick) : 0;
+    const std::uint32_t wait = whole || queued ? 0
+                               : ahead         ? MsUntil(aheadTick, before) + afterAhead
+                                               : MsUntilNextFrame(before);
     pollfd fds[2] = {{target.Fd(), POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    poll(fds, 2, wait);
+    poll(fds, 2, static_cast<int>(wait));
     if (StopRequested) break;
 
     const hack::X11Target::Events events = target.Drain();
@@ -179,11 +265,14 @@ int Run(const hack::Options& options, int wakeRead) {
     }
     if (events.closed) break;
     if (events.resized) {
-      session.reset();
-      session = std::make_unique<Session>(target.Width(), target.Height(), options.zoom);
-      session->DrawInto(target.Pixels());
+      if (!startSession()) {
+        std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+        return 1;
+      }
       whole = true;
-      ahead = false;
+      wholeFrames = 0;
+      ahead = aheadSent = false;
+      latest = Main;
       if (!session->Ok()) continue;
     }
     if (events.exposed) whole = true;
@@ -191,57 +280,92 @@ int Run(const hack::Options& options, int wakeRead) {
     const std::uint32_t now = TickCount();
     bool frame = false;
     bool drawn = false;
-    if (ahead) {
-      frame = MsUntil(aheadTick, now) == 0;
-      ahead = !frame;
-    } else {
+    if (ahead && MsUntil(aheadTick, now) == 0) {
+      ahead = false;
+      frame = !aheadSent;  // the frame waiting in the image is shown now
+      aheadSent = false;   // else the server has shown them all: on to the next frame
+    }
+    if (!ahead && !frame) {
+      if (shared.IsOpen()) {
+        shared.WaitUntilRead(Main);
+        latest = Main;
+      }
       frame = drawn = PaintGame(now);
+      if (drawn) session->TakeChanges();
     }
     if (!frame && !whole) continue;
     if (frame) meter.Frame();
     if (overlay && meter.Update(now, hack::ProcessCpuMs())) {
       overlayPixels = &overlay->Render(hack::FpsText(meter.Fps(), meter.LoadPercent()));
     }
+    if (drawn && wholeFrames < 2) {
+      ++wholeFrames;
+      whole = true;
+    }
 
-    const pixels::Image& image = target.Pixels();
-    const pixels::Layout& layout = session->Layout();
-    gdi::Rect changed;
-    if (whole) {
-      if (!session->InPlace()) {
+    if (shared.IsOpen()) {
+      const pixels::Image image = ImageOf(shared, latest);
+      // An image ahead holds its frame already: the exposure shows it early.
+      if (session->Zoomed() && frame) {
+        shared.WaitUntilRead(latest);
+        session->CopyInto(image, latest);
+      }
+      shared.Put(framePuts(image, whole), latest);
+    } else {
+      const pixels::Image& image = target.Pixels();
+      const pixels::Layout& layout = session->Layout();
+      if (whole && !session->InPlace()) {
         pixels::ClearImage(image);
         session->Copy().Forget();
-        session->Copy().Copy(session->Pixels(), layout, {0, 0, layout.gameWidth, layout.gameHeight},
-                             image);
+        session->Copy().Copy(session->Pixels(), layout,
+                             {0, 0, layout.gameWidth, layout.gameHeight}, image);
+      } else if (!session->InPlace()) {
+        session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image,
+                             [&](int y) { return session->Ink(y); });
       }
-      changed = {0, 0, image.width, image.height};
-    } else if (session->InPlace()) {
-      changed = GamePlayfield();
-    } else {
-      changed = session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image,
-                                     [&](int y) { return session->Ink(y); });
-    }
-    gdi::Rect corner{0, 0, 0, 0};
-    if (overlayPixels != nullptr) {
-      corner = pixels::CopyPlain(overlayPixels->data(), hack::FpsOverlay::Width,
-                               hack::FpsOverlay::Height, 0,
-                               image.height - hack::FpsOverlay::Height, image);
-    }
-    if (!target.Put(changed) || (!whole && !target.Put(corner))) {
-      if (StopFollows(wakeRead)) break;
-      std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
-      return 1;
+      if (!target.Put(framePuts(image, whole))) {
+        if (StopFollows(wakeRead)) break;
+        std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());
+        return 1;
+      }
     }
     whole = false;
-    if (drawn) {
-      // Into the image itself when drawing in place: the server has read it (Put waits for that).
-      const std::uint32_t t = TickCount();
-      const std::uint32_t due = MsUntilNextFrame(t);
-      if (due != 0 && PaintGame(t + due)) {
-        ahead = true;
-        aheadTick = t + due;
+    if (!drawn || wholeFrames < 2) continue;
+
+    const bool holdBack = shared.IsOpen() && shared.ImagesAhead() > 0;
+    // The frame just put goes now: its report tells that the server is done with the images ahead.
+    shared.Flush();
+    const int frames = holdBack ? shared.ImagesAhead() : 1;
+    for (int k = 1; k <= frames; ++k) {
+      // From the clock's frame, then from each frame drawn ahead.
+      const std::uint32_t from = k == 1 ? TickCount() : aheadTick;
+      const std::uint32_t due = MsUntilNextFrame(from);
+      if (due == 0) break;  // due already: the loop paints it as usual
+      const int image = holdBack ? k : Main;
+      if (shared.IsOpen()) shared.WaitUntilRead(image);
+      if (holdBack && session->InPlace())
+        gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(image));
+      if (!PaintGame(from + due)) break;
+      session->TakeChanges();
+      ahead = true;
+      aheadTick = from + due;
+      if (holdBack) {
+        const pixels::Image to = ImageOf(shared, image);
+        if (session->Zoomed()) session->CopyInto(to, image);
+        shared.PutAt(framePuts(to, false), image, aheadTick);
+        aheadSent = true;
+        latest = image;
       }
     }
+    // Between frames the screen is on the window's image, which the next frame is drawn into.
+    if (holdBack && session->InPlace())
+      gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(Main));
   }
+  // The screen may be drawing into the shared images: it goes first. A frame the server still
+  // holds back holds back every later request of the images' connection: no round trip on it then,
+  // and the process's end closes it.
+  session.reset();
+  shared.Close(!shared.Holding());
   return 0;
 }
 

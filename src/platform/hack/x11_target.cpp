@@ -134,13 +134,25 @@ bool X11Target::Adopt(Window window, bool own) {
   return MakeImage();
 }
 
+bool X11Target::Drawable() {
+  if (std::int64_t{width_} * height_ <= gdi::MaxScreenPixels) return true;
+  error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
+           std::to_string(height_) + ")";
+  return false;
+}
+
+bool X11Target::KeepImage(bool keep) {
+  keepImage_ = keep;
+  if (!keep) {
+    DropImage();
+    return true;
+  }
+  return ximage_ != nullptr || MakeImage();
+}
+
 bool X11Target::MakeImage() {
   // Asked before a byte is allocated: a huge window would cost its image first.
-  if (std::int64_t{width_} * height_ > gdi::MaxScreenPixels) {
-    error_ = "the window is too large to draw (" + std::to_string(width_) + " x " +
-             std::to_string(height_) + ")";
-    return false;
-  }
+  if (!Drawable()) return false;
   shmUsable_ = shmUsable_ || x11::Offered(display_);
   if (shmUsable_) {
     // A server on another machine, or one that refuses: the connection carries the pixels.
@@ -204,19 +216,24 @@ bool X11Target::CheckErrors(const char* doing) {
   return false;
 }
 
-bool X11Target::Put(gdi::Rect area) {
-  const int left = std::max(area.left, 0);
-  const int top = std::max(area.top, 0);
-  const int right = std::min(area.right, width_);
-  const int bottom = std::min(area.bottom, height_);
-  if (ximage_ == nullptr || right <= left || bottom <= top) return true;
-  const auto w = static_cast<unsigned>(right - left);
-  const auto h = static_cast<unsigned>(bottom - top);
-  if (shm_.image != nullptr) {
-    XShmPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h, False);
-  } else {
-    XPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h);
+bool X11Target::Put(const std::vector<gdi::Rect>& areas) {
+  bool sent = false;
+  for (const gdi::Rect& area : areas) {
+    const int left = std::max(area.left, 0);
+    const int top = std::max(area.top, 0);
+    const int right = std::min(area.right, width_);
+    const int bottom = std::min(area.bottom, height_);
+    if (ximage_ == nullptr || right <= left || bottom <= top) continue;
+    const auto w = static_cast<unsigned>(right - left);
+    const auto h = static_cast<unsigned>(bottom - top);
+    if (shm_.image != nullptr) {
+      XShmPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h, False);
+    } else {
+      XPutImage(display_, window_, gc_, ximage_, left, top, left, top, w, h);
+    }
+    sent = true;
   }
+  if (!sent) return true;
   // The shared image is written again for the next frame: the server must be done with it.
   XSync(display_, False);
   return CheckErrors("drawing into");
@@ -255,7 +272,8 @@ X11Target::Events X11Target::Drain() {
   if (!e.gone && !CheckErrors("watching")) e.gone = true;
   if (e.resized && !e.gone) {
     DropImage();
-    if (!MakeImage()) e.gone = true;
+    // Refused before anything the size of the window is made, shared images included.
+    if (!Drawable() || (keepImage_ && !MakeImage())) e.gone = true;
   }
   return e;
 }

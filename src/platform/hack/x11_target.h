@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "platform/hack/options.h"
@@ -29,14 +30,21 @@ class X11Target {
   int Height() const { return height_; }
   // The connection's descriptor, to wait on.
   int Fd() const;
+  // For the shared presenter, which opens a connection of its own to the same window.
+  Display* XDisplay() const { return display_; }
+  Window XWindow() const { return window_; }
   // Sends what is buffered; true when events already wait in Xlib's queue.
   bool FlushAndCheckQueue();
 
-  // The image the size of the window; valid until the next resize.
+  // The image the size of the window; valid until the next resize. None (null data) while the
+  // target keeps no image.
   const pixels::Image& Pixels() const { return image_; }
-  // Sends a rectangle of the image to the window and waits until the server has it. False (with
-  // Error() set) when the window has gone.
-  bool Put(gdi::Rect area);
+  // Whether the target keeps an image of its own (from the start): not while the shared
+  // presenter's images stand in for it. False (with Error() set) when it cannot be made.
+  bool KeepImage(bool keep);
+  // Sends rectangles of the image to the window and waits until the server has them (nothing
+  // for none). False (with Error() set) when the window has gone.
+  bool Put(const std::vector<gdi::Rect>& areas);
 
   struct Events {
     bool resized = false;  // Width() and Height() are new, and so is the image
@@ -49,6 +57,7 @@ class X11Target {
 
  private:
   bool Adopt(Window window, bool own);
+  bool Drawable();
   bool MakeImage();
   void DropImage();
   bool CheckErrors(const char* doing);
@@ -66,6 +75,7 @@ class X11Target {
   int height_ = 0;
   XImage* ximage_ = nullptr;
   bool shmUsable_ = false;
+  bool keepImage_ = true;
   x11::SharedImage shm_;  // the image's segment, when the server takes shared images
   pixels::Image image_;
   std::string error_;

@@ -16,6 +16,7 @@
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_monitors.h"
 #include "platform/sdl/x11_present.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/x11/screen_claim.h"
 #include "shell/saver.h"
 
@@ -39,9 +40,11 @@ constexpr Uint32 SaverWindowFlags() {
          SDL_WINDOW_HIDDEN;
 }
 
-// The playfield's rectangle on the screen, which each frame changes.
-SDL_Rect PlayfieldArea() {
-  const gdi::Rect r = GamePlayfield();
+// The smallest rectangle holding all the areas, for the paths that send one: empty for none.
+SDL_Rect Bounds(const std::vector<gdi::Rect>& areas) {
+  if (areas.empty()) return {0, 0, 0, 0};
+  gdi::Rect r = areas.front();
+  for (const gdi::Rect& a : areas) r = pixels::Union(r, a);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
@@ -91,35 +94,41 @@ shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell
 }
 
 void SaverHost::PresentFrame() {
+  // Against the frame before, which is what the window shows when this frame's puts land: every
+  // frame is put, in order, frames drawn ahead included.
+  gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
   if (drawingAhead_) {
     aheadWaiting_ = true;  // no paint until its tick
-    if (drawingImage_ != SharedPresenter::Main) {
+    if (drawingImage_ != x11::SharedPresenter::Main) {
       // Put now, shown by the server when the tick comes.
-      shared_.PutAt(zoomed_ ? CopyZoomed(drawingImage_, false) : PlayfieldArea(), drawingImage_,
+      shared_.PutAt(zoomed_ ? CopyZoomed(drawingImage_, false) : changes_, drawingImage_,
                     aheadTick_);
       aheadSent_ = true;
       latestImage_ = drawingImage_;
     }
     return;
   }
+  ShowFrame();
+}
+
+void SaverHost::ShowFrame() {
   ++framesShown_;
-  latestImage_ = SharedPresenter::Main;
+  latestImage_ = x11::SharedPresenter::Main;
   // The first two frames blacken the whole screen; from then on only the playfield changes.
   if (wholeFrames_ < 2) {
     ++wholeFrames_;
     PresentWhole();
     return;
   }
-  const SDL_Rect area = PlayfieldArea();
-  Present(&area);
+  Present(&changes_);
 }
 
 void SaverHost::PresentWhole() { Present(nullptr); }
 
-void SaverHost::Present(const SDL_Rect* area) {
+void SaverHost::Present(const std::vector<gdi::Rect>* areas) {
   if (window_ == nullptr || screen_ == nullptr) return;
   if (zoomed_) {
-    PresentZoomed(area == nullptr);
+    PresentZoomed(areas == nullptr);
     return;
   }
   // A resize frees the window's surface at the next SDL_GetWindowSurface: take the pixels back
@@ -127,16 +136,16 @@ void SaverHost::Present(const SDL_Rect* area) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w != windowWidth_ || h != windowHeight_) {
-    PresentCentred(w, h, area == nullptr);
+    PresentCentred(w, h, areas == nullptr);
     return;
   }
   if (w != shownWidth_ || h != shownHeight_) {
     // Back at the screen's size: the whole screen again, black around the playfield.
     shownWidth_ = w;
     shownHeight_ = h;
-    area = nullptr;
+    areas = nullptr;
   }
-  if (PresentShared(area)) return;
+  if (PresentShared(areas)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (inPlace_ != nullptr && (surface == nullptr || surface->pixels != inPlace_)) {
     // Replaced without notice: the old pixels are gone, and the next frame redraws the playfield.
@@ -146,27 +155,42 @@ void SaverHost::Present(const SDL_Rect* area) {
     inPlace_ = static_cast<std::uint32_t*>(surface->pixels);
     gdi::UseScreenMemory(screen_, inPlace_);
   }
+  // One put of what holds every change: these paths wait for the server at each.
+  const SDL_Rect bounds = areas != nullptr ? Bounds(*areas) : SDL_Rect{};
+  if (areas != nullptr && (bounds.w <= 0 || bounds.h <= 0)) return;
+  const SDL_Rect* area = areas != nullptr ? &bounds : nullptr;
   if (inPlace_ != nullptr)
     PresentInPlace(window_, surface, width_, height_, area);
   else
     PresentPixelsAt(window_, gdi::ScreenPixels(screen_), width_, height_, area, gameX_, gameY_);
 }
 
-bool SaverHost::PresentShared(const SDL_Rect* area) {
+bool SaverHost::OpenShared() {
   if (sharedRefused_) return false;
-  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_, gameX_, gameY_)) {
+  if (shared_.IsOpen()) return true;
+  XWindowOf info;
+  if (!FindXWindow(window_, &info) ||
+      !shared_.Open(info.display, info.window, width_, height_, gameX_, gameY_)) {
     sharedRefused_ = true;
     return false;
   }
+  return true;
+}
+
+bool SaverHost::PresentShared(const std::vector<gdi::Rect>* areas) {
+  if (!OpenShared()) return false;
   if (inPlace_ != shared_.Pixels()) {
     // Taken (back) over with what the screen shows, once the server has read the last frame.
     shared_.WaitUntilRead();
     inPlace_ = shared_.Pixels();
     gdi::UseScreenMemory(screen_, inPlace_);
-    latestImage_ = SharedPresenter::Main;
+    latestImage_ = x11::SharedPresenter::Main;
   }
   // The game's last frame may be one drawn ahead, in an image of its own.
-  shared_.Put(area != nullptr ? *area : SDL_Rect{0, 0, width_, height_}, latestImage_);
+  if (areas != nullptr)
+    shared_.Put(*areas, latestImage_);
+  else
+    shared_.Put(gdi::Rect{0, 0, width_, height_}, latestImage_);
   return true;
 }
 
@@ -234,24 +258,19 @@ void SaverHost::PresentZoomed(bool whole) {
 }
 
 bool SaverHost::PresentZoomedShared(bool whole) {
-  if (sharedRefused_) return false;
-  if (!shared_.IsOpen() && !shared_.Open(window_, width_, height_, gameX_, gameY_)) {
-    sharedRefused_ = true;
-    return false;
-  }
+  if (!OpenShared()) return false;
   whole = whole || !zoomedShared_ || shownWidth_ != windowWidth_ || shownHeight_ != windowHeight_;
   shownWidth_ = windowWidth_;
   shownHeight_ = windowHeight_;
   zoomedShared_ = true;
-  shared_.Put(CopyZoomed(SharedPresenter::Main, whole));
+  shared_.Put(CopyZoomed(x11::SharedPresenter::Main, whole));
   return true;
 }
 
-// Copies the game's screen scaled into a shared image, and returns the rectangle to put: where
-// the game's last frame or this one may hold ink, the rest being black in both and so on the
-// window already. The image itself may last have held a frame some turns back; its own copy
-// knows what changed since then.
-SDL_Rect SaverHost::CopyZoomed(int image, bool whole) {
+// Copies the game's screen scaled into a shared image, and returns the rectangles to put: the
+// last frame's changes, scaled, since the window shows the frame before. The image itself may last
+// have held a frame some turns back; its own copy knows what changed since then.
+const std::vector<gdi::Rect>& SaverHost::CopyZoomed(int image, bool whole) {
   shared_.WaitUntilRead(image);
   const pixels::Image to{reinterpret_cast<std::uint8_t*>(shared_.Pixels(image)), width_, height_,
                          width_ * 4, {}};
@@ -261,30 +280,33 @@ SDL_Rect SaverHost::CopyZoomed(int image, bool whole) {
   at.left = (width_ - scaledW) / 2;
   at.top = (height_ - scaledH) / 2;
   const pixels::InkRows ink = [&](int y) { return gdi::ScreenInk(screen_, y); };
-  const gdi::Rect field = GamePlayfield();
-  const gdi::Rect inkNow = pixels::InkBounds(field, at.gameWidth, ink);
-  const gdi::Rect changed = pixels::Union(inkNow, lastInk_);
-  lastInk_ = inkNow;
   pixels::ChangedCopy& copy = sharedCopies_[image];
+  scaledChanges_.clear();
   if (whole || !sharedCleared_[image]) {
     pixels::ClearImage(to);
     sharedCleared_[image] = true;
     copy.Forget();
     copy.Copy(gdi::ScreenPixels(screen_), at, {0, 0, at.gameWidth, at.gameHeight}, to);
-    if (whole) return {0, 0, width_, height_};
+    if (whole) {
+      scaledChanges_.push_back({0, 0, width_, height_});
+      return scaledChanges_;
+    }
   } else {
-    copy.Copy(gdi::ScreenPixels(screen_), at, field, to, ink);
+    copy.Copy(gdi::ScreenPixels(screen_), at, GamePlayfield(), to, ink);
   }
-  const gdi::Rect r = pixels::ScaledArea(at, changed, width_, height_);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  for (const gdi::Rect& r : changes_) {
+    const gdi::Rect s = pixels::ScaledArea(at, r, width_, height_);
+    if (s.right > s.left && s.bottom > s.top) scaledChanges_.push_back(s);
+  }
+  return scaledChanges_;
 }
 
 void SaverHost::StopDrawingInPlace(bool keepContents) {
   if (inPlace_ == nullptr) return;
   // What the screen shows is the game's last frame, which may be one drawn ahead.
-  if (keepContents && latestImage_ != SharedPresenter::Main)
+  if (keepContents && latestImage_ != x11::SharedPresenter::Main)
     gdi::AlternateScreenMemory(screen_, shared_.Pixels(latestImage_));
-  latestImage_ = SharedPresenter::Main;
+  latestImage_ = x11::SharedPresenter::Main;
   gdi::UseScreenMemory(screen_, nullptr, keepContents);
   inPlace_ = nullptr;
 }
@@ -458,7 +480,7 @@ void SaverHost::DrawNextFrameAhead() {
   if (holdBack) {
     // Between frames the screen is on the window's image, which the next frame is drawn into.
     if (!zoomed_) gdi::AlternateScreenMemory(screen_, shared_.Pixels());
-    drawingImage_ = SharedPresenter::Main;
+    drawingImage_ = x11::SharedPresenter::Main;
   }
 }
 
@@ -485,7 +507,7 @@ int SaverHost::RunMessageLoop() {
       if (MsUntil(aheadTick_, TickCount()) != 0) continue;
       aheadWaiting_ = false;
       if (!aheadSent_) {
-        PresentFrame();
+        ShowFrame();
         continue;
       }
       aheadSent_ = false;  // shown by the server: on to the next frame

@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "platform/pixels/pixels.h"
 #include "platform/sdl/events.h"
 #include "platform/instance/instance.h"
-#include "platform/sdl/x11_shared.h"
 #include "platform/sdl/x11_wait.h"
+#include "platform/x11/presenter.h"
 #include "shell/host.h"
 
 namespace sdlhost {
@@ -61,13 +62,16 @@ class SaverHost final : public shell::Host {
   void Dispatch(const SDL_Event& event);
   void CloseIfWindowGone();
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
+  void ShowFrame();
   void PresentWhole();
-  void Present(const SDL_Rect* area);
-  bool PresentShared(const SDL_Rect* area);
+  // Only the areas, on the window as it is; null for the whole screen.
+  void Present(const std::vector<gdi::Rect>* areas);
+  bool OpenShared();
+  bool PresentShared(const std::vector<gdi::Rect>* areas);
   void PresentCentred(int windowWidth, int windowHeight, bool whole);
   void PresentZoomed(bool whole);
   bool PresentZoomedShared(bool whole);
-  SDL_Rect CopyZoomed(int image, bool whole);
+  const std::vector<gdi::Rect>& CopyZoomed(int image, bool whole);
   void StopDrawingInPlace(bool keepContents);
   bool AwaitEvents(std::uint32_t wait);
   void DrawNextFrameAhead();
@@ -78,7 +82,7 @@ class SaverHost final : public shell::Host {
   SDL_Window* window_ = nullptr;
   gdi::Window screen_ = nullptr;
   std::uint32_t* inPlace_ = nullptr;  // the pixels the screen draws into, when not its own
-  SharedPresenter shared_;
+  x11::SharedPresenter shared_;
   bool sharedRefused_ = false;  // no shared image to be had: the window surface it is
   InputWait input_;
   int x_ = 0;  // the window: the whole screen, every monitor of it
@@ -98,8 +102,8 @@ class SaverHost final : public shell::Host {
   bool drawingAhead_ = false;
   bool aheadWaiting_ = false;
   // With images ahead, the frames drawn ahead are with the server at once, held back by it.
-  int drawingImage_ = SharedPresenter::Main;  // the image the screen draws into
-  int latestImage_ = SharedPresenter::Main;   // the image with the game's last frame
+  int drawingImage_ = x11::SharedPresenter::Main;  // the image the screen draws into
+  int latestImage_ = x11::SharedPresenter::Main;   // the image with the game's last frame
   bool aheadSent_ = false;                    // the last frame waiting is with the server already
   std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
@@ -111,10 +115,12 @@ class SaverHost final : public shell::Host {
   pixels::Layout layout_;
   pixels::ChangedCopy zoomedCopy_;  // into the window surface
   // Into each shared image, and whether that image has been blackened around the game yet.
-  pixels::ChangedCopy sharedCopies_[SharedPresenter::MaxImages];
-  bool sharedCleared_[SharedPresenter::MaxImages] = {};
-  bool zoomedShared_ = false;      // the last zoomed frame went through the shared images
-  gdi::Rect lastInk_{0, 0, 0, 0};  // the game's last frame's ink bounds, on its screen
+  pixels::ChangedCopy sharedCopies_[x11::SharedPresenter::MaxImages];
+  bool sharedCleared_[x11::SharedPresenter::MaxImages] = {};
+  bool zoomedShared_ = false;  // the last zoomed frame went through the shared images
+  // What the game's last frame changed on its screen, since the frame before it.
+  std::vector<gdi::Rect> changes_;
+  std::vector<gdi::Rect> scaledChanges_;  // the same on the window, zoomed
   bool quit_ = false;
   int exitCode_ = 0;
 };

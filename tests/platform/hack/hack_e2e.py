@@ -19,6 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import shared_images  # noqa: E402
 from silent_display import SilentDisplay  # noqa: E402
 
 TOOLS = ("Xvfb", "xdotool", "import")
@@ -37,12 +38,12 @@ def check(condition, message):
 class XServer:
     """An Xvfb of its own with a black root window, on a display number it picks itself."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, options=()):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset", "-br"],
+             "-nolisten", "tcp", "-noreset", "-br", *options],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -398,6 +399,40 @@ def case_root_zoom_auto_on_full_hd(server, hack, shots):
         expect_stop(h)
     finally:
         big.close()
+
+
+def case_every_frame_shown_whole(server, hack, shots):
+    # Each frame's puts hold only what changed since the frame before, frames held back by the
+    # server too: stopped at any moment, once those are shown, the window is exactly one of the
+    # hack's images, drawn in place (actual size) or scaled into its one image (zoomed).
+    for size, options in (((1024, 768), ()), ((1000, 1300), ("--zoom", "auto"))):
+        screen = server if size == (1024, 768) else XServer(*size)
+        try:
+            h = Hack(screen, hack, "--root", *options)
+            wait_until(lambda: screen.screenshot().lit((0, 0, *size)) > 300, "nothing drawn")
+            lag = shared_images.window_lags(screen, h.process.pid)
+            check(lag is None, f"{size[0]}x{size[1]} {' '.join(options)}: {lag}")
+            expect_stop(h)
+        finally:
+            if screen is not server:
+                screen.close()
+
+
+def case_servers_without_extensions(server, hack, shots):
+    # Without shared memory the pixels go over the connection; without the server's clock no
+    # put is held back, and one frame ahead waits in the image. The game shows all the same, and
+    # the hack stops with 0 and nothing said.
+    for extension in ("MIT-SHM", "SYNC"):
+        other = XServer(options=["-extension", extension])
+        try:
+            h = Hack(other, hack, "--root")
+            expect_game(other, (0, 0, 1024, 768), (312, 84, 712, 684), h)
+            expect_stop(h)
+            check(not h.output(), f"without {extension}: said {h.output()!r}")
+        except Failure as f:
+            raise Failure(f"without {extension}: {f}") from None
+        finally:
+            other.close()
 
 
 def case_own_window(server, hack, shots):

@@ -1,25 +1,30 @@
-#include "platform/sdl/x11_shared.h"
+#include "platform/x11/presenter.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
-#include "platform/sdl/x11_window.h"
+namespace x11 {
 
-namespace sdlhost {
-namespace {
-
-// The screen's own layout: one 32-bit word a pixel, 0x00RRGGBB in the machine's order. SDL takes
-// a direct-colour visual where there is one, its colour map a straight ramp.
+// A direct-colour visual counts too: SDL takes one where there is one, its colour map a straight
+// ramp.
 bool ScreenVisual(const Visual& visual, int depth) {
   return (visual.c_class == TrueColor || visual.c_class == DirectColor) && depth == 24 &&
          visual.red_mask == 0xFF0000 && visual.green_mask == 0x00FF00 &&
          visual.blue_mask == 0x0000FF;
 }
 
+namespace {
+
+// What a put costs the server beside its pixels, in pixels (tests/e2e/cpu.py, side by side).
+constexpr long long PutSlack = 1024;
+
+long long AreaOf(const gdi::Rect& r) {
+  return static_cast<long long>(std::max(r.right - r.left, 0)) * std::max(r.bottom - r.top, 0);
+}
+
+// In the machine's order, rows packed: the screen's own memory.
 bool ScreenImage(const XImage& image, int width) {
   const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   return image.bits_per_pixel == 32 && image.bytes_per_line == width * 4 &&
@@ -31,35 +36,35 @@ Display* LeftOpen = nullptr;
 
 }  // namespace
 
-bool SharedPresenter::Open(SDL_Window* window, int width, int height, int x, int y) {
+bool SharedPresenter::Open(Display* on, Window window, int width, int height, int x, int y) {
   if (IsOpen()) return true;
-  XWindowOf info;
-  if (!FindXWindow(window, &info)) return false;
   // A round trip, after which the server knows the window on any connection.
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(info.display, info.window, &attributes) == 0) return false;
+  if (XGetWindowAttributes(on, window, &attributes) == 0) return false;
   if (!ScreenVisual(*attributes.visual, attributes.depth)) return false;
   // A connection of its own: a put held back holds back every later request on its connection,
-  // and SDL's must stay free for input and for SDL's own round trips. Its reports wake no one.
-  Display* display = XOpenDisplay(XDisplayString(info.display));
+  // and the program's must stay free for events and its own round trips. Its reports wake no one.
+  Display* display = XOpenDisplay(XDisplayString(on));
   if (display == nullptr) return false;
   XVisualInfo wanted{};
   wanted.visualid = XVisualIDFromVisual(attributes.visual);
   int found = 0;
   XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
-  x11::SharedImage& main = images_[Main].shared;
-  const bool made = visual != nullptr && found > 0 && x11::Offered(display) &&
-                    x11::Make(display, visual->visual, attributes.depth, width, height, &main);
-  if (made && !ScreenImage(*main.image, width)) x11::Drop(display, &main);
+  SharedImage& main = images_[Main].shared;
+  const bool made = visual != nullptr && found > 0 && Offered(display) &&
+                    Make(display, visual->visual, attributes.depth, width, height, &main);
+  if (made && !ScreenImage(*main.image, width)) Drop(display, &main);
   if (main.image == nullptr) {
     if (visual != nullptr) XFree(visual);
     XCloseDisplay(display);
     return false;
   }
   display_ = display;
-  window_ = info.window;
+  window_ = window;
   x_ = x;
   y_ = y;
+  width_ = width;
+  height_ = height;
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   images_[Main].reading = false;
   OpenAhead(visual->visual, attributes.depth, width, height);
@@ -74,14 +79,14 @@ int SharedPresenter::ImagesAheadFor(int width, int height) {
 
 void SharedPresenter::OpenAhead(Visual* visual, int depth, int width, int height) {
   const int count = ImagesAheadFor(width, height);
-  x11::ServerClock clock;
-  if (count == 0 || !x11::FindServerClock(display_, &clock)) return;
+  ServerClock clock;
+  if (count == 0 || !FindServerClock(display_, &clock)) return;
   for (int k = Main + 1; k <= count; ++k) {
-    x11::SharedImage& ahead = images_[k].shared;
-    if (!x11::Make(display_, visual, depth, width, height, &ahead) ||
+    SharedImage& ahead = images_[k].shared;
+    if (!Make(display_, visual, depth, width, height, &ahead) ||
         !ScreenImage(*ahead.image, width)) {
       // All of them or none.
-      for (int j = Main + 1; j <= k; ++j) x11::Drop(display_, &images_[j].shared);
+      for (int j = Main + 1; j <= k; ++j) Drop(display_, &images_[j].shared);
       return;
     }
     images_[k].reading = false;
@@ -94,7 +99,7 @@ void SharedPresenter::Close(bool wait) {
   if (!IsOpen()) return;
   // Detaching waits for the server, which is then done with any put.
   for (Image& image : images_) {
-    if (image.shared.image != nullptr) x11::Drop(display_, &image.shared, wait);
+    if (image.shared.image != nullptr) Drop(display_, &image.shared, wait);
     image.reading = false;
   }
   XFreeGC(display_, gc_);
@@ -115,26 +120,61 @@ std::uint32_t* SharedPresenter::Pixels(int image) const {
   return x != nullptr ? reinterpret_cast<std::uint32_t*>(x->data) : nullptr;
 }
 
-void SharedPresenter::Put(const SDL_Rect& area, int image) { Put(images_[image], area, true); }
-
-void SharedPresenter::Put(Image& image, const SDL_Rect& area, bool report) {
-  if (image.shared.image == nullptr) return;
-  const int left = std::max(area.x, 0), top = std::max(area.y, 0);
-  const int right = std::min(area.x + area.w, image.shared.image->width);
-  const int bottom = std::min(area.y + area.h, image.shared.image->height);
-  if (right <= left || bottom <= top) return;
-  image.lastPut = NextRequest(display_);
-  // A report when the server has read the pixels, so that no put waits for an answer.
-  XShmPutImage(display_, window_, gc_, image.shared.image, left, top, left + x_, top + y_,
-               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
-               report ? True : False);
-  image.reading = true;
+void SharedPresenter::Put(const gdi::Rect* areas, int count, int image) {
+  PutAreas(images_[image], areas, count, true);
 }
 
-void SharedPresenter::PutAt(const SDL_Rect& area, int image, std::uint32_t tick) {
-  if (image <= Main || image > ahead_) return;
-  x11::HoldBackUntil(display_, serverClock_, tick);
-  Put(images_[image], area, false);
+void MergeNearby(std::vector<gdi::Rect>& areas, long long slack) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const gdi::Rect r = areas[i];
+    if (AreaOf(r) == 0) continue;
+    bool merged = false;
+    for (std::size_t k = 0; k < kept && !merged; ++k) {
+      const gdi::Rect u{std::min(r.left, areas[k].left), std::min(r.top, areas[k].top),
+                        std::max(r.right, areas[k].right), std::max(r.bottom, areas[k].bottom)};
+      if (AreaOf(u) - AreaOf(areas[k]) - AreaOf(r) <= slack) {
+        areas[k] = u;
+        merged = true;
+      }
+    }
+    if (!merged) areas[kept++] = r;
+  }
+  areas.resize(kept);
+}
+
+bool SharedPresenter::PutAreas(Image& image, const gdi::Rect* areas, int count, bool report) {
+  if (image.shared.image == nullptr) return false;
+  XImage* x = image.shared.image;
+  merged_.clear();
+  for (int i = 0; i < count; ++i) {
+    const gdi::Rect a{std::max(areas[i].left, 0), std::max(areas[i].top, 0),
+                      std::min(areas[i].right, x->width), std::min(areas[i].bottom, x->height)};
+    if (a.right > a.left && a.bottom > a.top) merged_.push_back(a);
+  }
+  MergeNearby(merged_, PutSlack);
+  if (merged_.empty()) return false;
+  areas = merged_.data();
+  const int last = static_cast<int>(merged_.size()) - 1;
+  for (int i = 0; i <= last; ++i) {
+    const int left = std::max(areas[i].left, 0), top = std::max(areas[i].top, 0);
+    const int right = std::min(areas[i].right, x->width);
+    const int bottom = std::min(areas[i].bottom, x->height);
+    if (right <= left || bottom <= top) continue;
+    image.lastPut = NextRequest(display_);
+    // One report, for the last: the server reads a connection's puts in order.
+    XShmPutImage(display_, window_, gc_, x, left, top, left + x_, top + y_,
+                 static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
+                 report && i == last ? True : False);
+  }
+  image.reading = true;
+  return true;
+}
+
+void SharedPresenter::PutAt(const std::vector<gdi::Rect>& areas, int image, std::uint32_t tick) {
+  if (image <= Main || image > ahead_ || areas.empty()) return;
+  HoldBackUntil(display_, serverClock_, tick);
+  PutAreas(images_[image], areas.data(), static_cast<int>(areas.size()), false);
 }
 
 void SharedPresenter::Flush() {
@@ -186,4 +226,4 @@ void SharedPresenter::WaitUntilShown() {
   Drain();
 }
 
-}  // namespace sdlhost
+}  // namespace x11
