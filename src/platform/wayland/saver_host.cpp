@@ -228,22 +228,13 @@ void SaverHost::CopyZoomed() {
 }
 
 // What this frame changed on the output since the frame before it, which is what the compositor
-// shows until this one comes: the screen's own record, scaled where zoomed.
+// shows until this one comes.
 void SaverHost::TakeDamage(std::vector<gdi::Rect>& out) {
   out.clear();
   if (screen_ == nullptr) return;
   gdi::TakeScreenChanges(screen_, {0, 0, gdi::ScreenWidth(screen_), gdi::ScreenHeight(screen_)},
                          changes_);
-  // Past a few dozen rectangles the compositor does as well with the one that holds them all.
-  constexpr std::size_t MostRectangles = 32;
-  gdi::Rect all{0, 0, 0, 0};
-  for (const gdi::Rect& r : changes_) {
-    const gdi::Rect shown = zoomed_ ? pixels::ScaledArea(layout_, r, width_, height_) : r;
-    if (shown.right <= shown.left || shown.bottom <= shown.top) continue;
-    out.push_back(shown);
-    all = pixels::Union(all, shown);
-  }
-  if (out.size() > MostRectangles) out.assign(1, all);
+  ShownDamage(changes_, zoomed_ ? &layout_ : nullptr, width_, height_, out);
 }
 
 void SaverHost::PresentFrame() {

@@ -16,6 +16,7 @@
 #include "platform/pixels/pixels.h"
 #include "platform/wayland/buffer.h"
 #include "platform/wayland/connection.h"
+#include "platform/wayland/damage.h"
 #include "shell/host.h"
 
 namespace wayland {
