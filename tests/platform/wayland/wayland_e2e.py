@@ -500,14 +500,38 @@ def case_second_instance_exits_at_once(session, shots):
 
 
 def case_output_added(session, shots):
-    # Sway 1.7's headless outputs can be added while it runs but not taken away or given another
-    # mode (the compositor's own commit fails), so only the coming is tried here.
+    # Sway 1.7's headless outputs can be added while it runs, and given another mode, but not
+    # taken away: disabling one fails in the compositor's own commit. So only the coming is tried
+    # here, and the resizing below.
     sway = Sway(session, outputs=1)
     saver = Saver(sway)
     wait_until(lambda: saver_shown(sway.screenshot()), "the saver's picture")
     sway.create_output()
     saver.expect_game()
     check(len(sway.outputs()) == 2, "no second output")
+    saver.expect_closed_by(sway.key, "a key")
+
+
+def case_outputs_resized(session, shots):
+    # The game's output made smaller: the game starts anew at the new size, the playfield in its
+    # middle, nothing of the larger picture left; then the other output, which stays black.
+    sway = Sway(session)
+    saver = Saver(sway)
+    saver.expect_game()
+    sway.command("output", "HEADLESS-1", "mode", "1024x768")
+    smaller = (0, 0, 1024, 768)
+    wait_until(lambda: saver_shown(sway.screenshot(), smaller), "the saver at 1024 x 768")
+    field = playfield(smaller)
+    shot = sway.screenshot()
+    check(shot.lit(SECOND) == 0, "the second output is not black")
+    time.sleep(0.2)
+    check(sway.screenshot().region(field) != shot.region(field), "the picture is still")
+    sway.command("output", "HEADLESS-2", "mode", "800x600")
+    time.sleep(0.3)
+    shot = sway.screenshot()
+    check(saver_shown(shot, smaller), "the picture went when the other output changed")
+    check(shot.lit((1280, 0, 2080, 600)) == 0, "the resized second output is not black")
+    check(saver.running(), f"the saver ended: {saver.output()}")
     saver.expect_closed_by(sway.key, "a key")
 
 
@@ -626,6 +650,7 @@ CASES = {
     "makes_way_for_a_locker": case_makes_way_for_a_locker,
     "second_instance_exits_at_once": case_second_instance_exits_at_once,
     "output_added": case_output_added,
+    "outputs_resized": case_outputs_resized,
     "swayidle_starts_it": case_swayidle_starts_it,
     "idle_option": case_idle_option,
     "no_compositor": case_no_compositor,
