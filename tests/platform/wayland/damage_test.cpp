@@ -1,12 +1,13 @@
 // A frame's damage on the output: every output pixel that a changed game pixel is shown on lies
 // inside it, and it reaches little beyond them.
+#include "platform/wayland/damage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/pixels/pixels.h"
-#include "platform/wayland/damage.h"
 
 namespace {
 
@@ -42,12 +43,13 @@ TEST(WaylandDamage, CoversEveryChangedPixelAsShown) {
     std::vector<std::uint32_t> game(static_cast<std::size_t>(gw) * gh, 0);
     for (const gdi::Rect& r : changes) {
       for (int y = std::max(r.top, 0); y < std::min(r.bottom, gh); ++y) {
-        for (int x = std::max(r.left, 0); x < std::min(r.right, gw); ++x) game[y * gw + x] = 0xFFFFFF;
+        for (int x = std::max(r.left, 0); x < std::min(r.right, gw); ++x)
+          game[y * gw + x] = 0xFFFFFF;
       }
     }
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(c.width) * c.height, 0);
-    const pixels::Image image{reinterpret_cast<std::uint8_t*>(shown.data()), c.width, c.height,
-                              c.width * 4, {}};
+    const pixels::Image image{
+        reinterpret_cast<std::uint8_t*>(shown.data()), c.width, c.height, c.width * 4, {}};
     if (zoomed) {
       pixels::CopyScaled(game.data(), layout, {0, 0, gw, gh}, image);
     } else {

@@ -575,6 +575,106 @@ def case_idle_option(session, shots):
     saver.expect_closed_by(lambda: saver.process.send_signal(signal.SIGTERM), "SIGTERM")
 
 
+class Fake:
+    """wayland-fake (fake_compositor.cpp): a stand-in compositor for what sway 1.7's headless
+    backend cannot do: take an output away, touch the screen, report idleness. It shows nothing
+    and reports each commit with the lit pixels of its buffer."""
+
+    def __init__(self, session, *sizes):
+        self.process = session.start([session.programs["fake"], *sizes], stdin=subprocess.PIPE)
+        wait_until(lambda: self.reports(), "the stand-in compositor's socket")
+        self.env = {"WAYLAND_DISPLAY": self.reports()[0].split()[1]}
+        self.session = session
+
+    def reports(self, since=0):
+        return output_of(self.process).splitlines()[since:]
+
+    def do(self, command):
+        mark = len(self.reports())
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+        wait_until(lambda: "ok" in self.reports(mark), f"the stand-in compositor doing {command}")
+        return mark
+
+    def commits(self, since=0, output=None, size=None):
+        """(output, size, lit) of each commit reported since the mark."""
+        out = []
+        for line in self.reports(since):
+            words = line.split()
+            if words[0] == "commit" and (output is None or int(words[1]) == output) and \
+                    (size is None or words[2] == size):
+                out.append((int(words[1]), words[2], int(words[3])))
+        return out
+
+    def expect_game(self, output, size, since=0):
+        """The game drawn and moving on that output, at that size."""
+        def moving():
+            lit = [c[2] for c in self.commits(since, output, size)][-5:]
+            return len(lit) == 5 and min(lit) > 300 and len(set(lit)) > 1
+        wait_until(moving, f"the game drawn on output {output} at {size}")
+
+    def saver(self, *args):
+        return self.session.start([self.session.programs["saver"], *args], self.env)
+
+
+def ended_within(process, act, what):
+    fd = os.pidfd_open(process.pid)
+    try:
+        act()
+        sent = time.monotonic()
+        poller = select.poll()
+        poller.register(fd, select.POLLIN)
+        check(poller.poll(3000), f"still running 3 s after {what}: {output_of(process)}")
+        ms = (time.monotonic() - sent) * 1000
+    finally:
+        os.close(fd)
+    status = process.wait()
+    check(status == 0, f"exit status {status} after {what}: {output_of(process)}")
+    check(ms <= LATENCY_MS, f"ended {ms:.1f} ms after {what} (at most {LATENCY_MS:.0f})")
+
+
+def case_touch_ends_it(session, shots):
+    fake = Fake(session, "1280x720", "1024x768")
+    saver = fake.saver()
+    fake.expect_game(0, "1280x720")
+    check(any(c[2] == 0 for c in fake.commits(output=1, size="1024x768")),
+          "the second output was not given black")
+    ended_within(saver, lambda: fake.do("touch"), "a touch")
+
+
+def case_outputs_removed(session, shots):
+    fake = Fake(session, "1280x720", "1024x768")
+    saver = fake.saver()
+    fake.expect_game(0, "1280x720")
+    # The game's output goes: the game starts anew on the one that is left.
+    fake.expect_game(1, "1024x768", fake.do("remove 0"))
+    # The last one goes: it waits, drawing nothing, until another comes.
+    mark = fake.do("remove 1")
+    time.sleep(0.5)
+    check(saver.poll() is None, f"the saver ended with no output left: {output_of(saver)}")
+    check(fake.commits(mark) == [], "frames committed with no output")
+    fake.expect_game(2, "800x600", fake.do("add 800x600"))
+    # And the output takes another size.
+    fake.expect_game(2, "1024x768", fake.do("mode 2 1024x768"))
+    ended_within(saver, lambda: saver.send_signal(signal.SIGTERM), "SIGTERM")
+
+
+def case_idle_fires(session, shots):
+    # --idle starts the saver when the compositor reports idleness, and again after it ended.
+    fake = Fake(session, "1280x720")
+    idle = fake.saver("--idle", "1")
+    wait_until(lambda: "client" in fake.reports(), "--idle connecting")
+    time.sleep(0.3)
+    check(fake.commits() == [], "a saver ran before the idle report")
+    for _ in range(2):
+        mark = fake.do("idle")
+        fake.expect_game(0, "1280x720", mark)
+        mark = fake.do("touch")
+        wait_until(lambda: "gone" in fake.reports(mark), "the saver's end after a touch")
+        check(idle.poll() is None, f"--idle ended with its saver: {output_of(idle)}")
+    ended_within(idle, lambda: idle.send_signal(signal.SIGTERM), "SIGTERM")
+
+
 def case_no_compositor(session, shots):
     saver = session.start([session.programs["saver"]], {"WAYLAND_DISPLAY": "wayland-none"})
     status = wait_status(saver, 5)
@@ -653,6 +753,9 @@ CASES = {
     "outputs_resized": case_outputs_resized,
     "swayidle_starts_it": case_swayidle_starts_it,
     "idle_option": case_idle_option,
+    "touch_ends_it": case_touch_ends_it,
+    "outputs_removed": case_outputs_removed,
+    "idle_fires": case_idle_fires,
     "no_compositor": case_no_compositor,
     "no_layer_shell": case_no_layer_shell,
     "sdl_saver_under_wayland": case_sdl_saver_under_wayland,
@@ -664,6 +767,7 @@ def main():
     ap.add_argument("--saver")
     ap.add_argument("--sdl-saver")
     ap.add_argument("--poke")
+    ap.add_argument("--fake")
     ap.add_argument("--shots", help="folder for the screenshots")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("cases", nargs="*")
@@ -671,8 +775,8 @@ def main():
     if args.list:
         print("\n".join(CASES))
         return 0
-    if not (args.saver and args.sdl_saver and args.poke):
-        ap.error("--saver, --sdl-saver and --poke are needed")
+    if not (args.saver and args.sdl_saver and args.poke and args.fake):
+        ap.error("--saver, --sdl-saver, --poke and --fake are needed")
     missing = [t for t in TOOLS if not shutil.which(t)]
     if os.geteuid() == 0 and not shutil.which("setpriv"):
         missing.append("setpriv")
@@ -688,7 +792,7 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     programs = {"saver": os.path.abspath(args.saver), "sdl": os.path.abspath(args.sdl_saver),
-                "poke": os.path.abspath(args.poke)}
+                "poke": os.path.abspath(args.poke), "fake": os.path.abspath(args.fake)}
     failed = 0
     for name in args.cases or CASES:
         session = Session(user, programs)
