@@ -582,8 +582,9 @@ class Fake:
 
     def __init__(self, session, *sizes):
         self.process = session.start([session.programs["fake"], *sizes], stdin=subprocess.PIPE)
-        wait_until(lambda: self.reports(), "the stand-in compositor's socket")
-        self.env = {"WAYLAND_DISPLAY": self.reports()[0].split()[1]}
+        ready = lambda: [r.split()[1] for r in self.reports() if r.startswith("ready ")]  # noqa: E731
+        wait_until(ready, "the stand-in compositor's socket")
+        self.env = {"WAYLAND_DISPLAY": ready()[0]}
         self.session = session
 
     def reports(self, since=0):
@@ -597,21 +598,24 @@ class Fake:
         return mark
 
     def commits(self, since=0, output=None, size=None):
-        """(output, size, lit) of each commit reported since the mark."""
+        """(output, size, lit, stale) of each commit reported since the mark."""
         out = []
         for line in self.reports(since):
             words = line.split()
             if words[0] == "commit" and (output is None or int(words[1]) == output) and \
                     (size is None or words[2] == size):
-                out.append((int(words[1]), words[2], int(words[3])))
+                out.append((int(words[1]), words[2], int(words[3]), int(words[4])))
         return out
 
     def expect_game(self, output, size, since=0):
-        """The game drawn and moving on that output, at that size."""
+        """The game drawn and moving on that output, at that size, and every frame committed
+        since damaged wherever it differs from what was shown before it."""
         def moving():
             lit = [c[2] for c in self.commits(since, output, size)][-5:]
             return len(lit) == 5 and min(lit) > 300 and len(set(lit)) > 1
         wait_until(moving, f"the game drawn on output {output} at {size}")
+        stale = [c for c in self.commits(since) if c[3] != 0]
+        check(not stale, f"{len(stale)} commits left pixels undamaged, the first: {stale[:1]}")
 
     def saver(self, *args):
         return self.session.start([self.session.programs["saver"], *args], self.env)
@@ -640,6 +644,18 @@ def case_touch_ends_it(session, shots):
     check(any(c[2] == 0 for c in fake.commits(output=1, size="1024x768")),
           "the second output was not given black")
     ended_within(saver, lambda: fake.do("touch"), "a touch")
+
+
+def case_damage_covers_every_change(session, shots):
+    # Three seconds of frames, unzoomed and at one and a half, each damaged wherever it differs
+    # from the one before: a compositor that redraws only the damage shows every frame whole.
+    for args, size in (((), "1280x720"), (("--zoom", "auto"), "1920x1080")):
+        fake = Fake(session, size)
+        saver = fake.saver(*args)
+        fake.expect_game(0, size)
+        time.sleep(3)
+        fake.expect_game(0, size)
+        ended_within(saver, lambda: saver.send_signal(signal.SIGTERM), "SIGTERM")
 
 
 def case_outputs_removed(session, shots):
@@ -754,6 +770,7 @@ CASES = {
     "swayidle_starts_it": case_swayidle_starts_it,
     "idle_option": case_idle_option,
     "touch_ends_it": case_touch_ends_it,
+    "damage_covers_every_change": case_damage_covers_every_change,
     "outputs_removed": case_outputs_removed,
     "idle_fires": case_idle_fires,
     "no_compositor": case_no_compositor,
