@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -113,7 +114,7 @@ bool SaverHost::StartOn(Output& output) {
   wl_surface_damage(gameSurface_, 0, 0, width_, height_);
   wl_surface_commit(gameSurface_);
   drawing_->busy = true;
-  wholeFrames_ = 0;
+  framesPainted_ = 0;
   // A new output is a new screen, and the playfield is laid out once, at program start.
   StartProgram(gameWidth, gameHeight, TickCount());
   Send(shell::WmCreate);
@@ -216,7 +217,8 @@ void SaverHost::CopyZoomed() {
   // holds decides what this frame must change in it.
   pixels::ChangedCopy& copy = copies_[static_cast<std::size_t>(drawing_ - buffers_.data())];
   const std::uint32_t* game = gdi::ScreenPixels(screen_);
-  if (wholeFrames_ < 2) {
+  if (framesPainted_ < 2) {
+    // The game blackens its whole screen in its first frames; later it draws only the playfield.
     copy.Forget();
     copy.Copy(game, layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
     return;
@@ -225,39 +227,41 @@ void SaverHost::CopyZoomed() {
             [this](int y) { return gdi::ScreenInk(screen_, y); });
 }
 
-// Where the playfield lands on the output. The damage is all of it, as unzoomed: what a buffer
-// had rewritten is measured against that buffer's own older frame, not the frame shown last.
-gdi::Rect SaverHost::ShownPlayfield() const {
-  const gdi::Rect r = GamePlayfield();
-  if (!zoomed_) return r;
-  // One and a half: game column x starts at screen column (3x + 1) / 2 (even ones are doubled).
-  const auto at = [this](int v, int origin) {
-    return origin + (layout_.oneAndAHalf ? (3 * v + 1) / 2 : v * layout_.zoom);
-  };
-  return {at(r.left, layout_.left), at(r.top, layout_.top), at(r.right, layout_.left),
-          at(r.bottom, layout_.top)};
+// What this frame changed on the output since the frame before it, which is what the compositor
+// shows until this one comes.
+void SaverHost::TakeDamage(std::vector<gdi::Rect>& out) {
+  out.clear();
+  if (screen_ == nullptr) return;
+  gdi::TakeScreenChanges(screen_, {0, 0, gdi::ScreenWidth(screen_), gdi::ScreenHeight(screen_)},
+                         changes_);
+  ShownDamage(changes_, zoomed_ ? &layout_ : nullptr, width_, height_, out);
 }
 
 void SaverHost::PresentFrame() {
   if (zoomed_) CopyZoomed();
+  if (framesPainted_ < 2) ++framesPainted_;
   if (drawingAhead_) {
     // Shown when its tick comes; till then no frame is drawn into it.
-    waiting_[static_cast<std::size_t>(waitingCount_++)] = {drawing_, aheadTick_};
+    Waiting& w = waiting_[static_cast<std::size_t>(waitingCount_++)];
+    w.buffer = drawing_;
+    w.tick = aheadTick_;
+    TakeDamage(w.damage);
     drawing_->busy = true;
     return;
   }
-  Commit(drawing_);
+  TakeDamage(damage_);
+  Commit(drawing_, damage_);
 }
 
-void SaverHost::Commit(Buffer* buffer) {
+void SaverHost::Commit(Buffer* buffer, const std::vector<gdi::Rect>& damage) {
   if (gameSurface_ == nullptr || buffer == nullptr) return;
+  if (damage.empty()) {
+    // The same picture as the one shown: nothing to send, and the buffer is free again.
+    buffer->busy = false;
+    return;
+  }
   wl_surface_attach(gameSurface_, buffer->buffer, 0, 0);
-  // The first two frames blacken the whole output; from then on only the playfield changes.
-  if (wholeFrames_ < 2) {
-    ++wholeFrames_;
-    wl_surface_damage(gameSurface_, 0, 0, width_, height_);
-  } else {
-    const gdi::Rect r = ShownPlayfield();
+  for (const gdi::Rect& r : damage) {
     wl_surface_damage(gameSurface_, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   frameCallback_ = wl_surface_frame(gameSurface_);
@@ -269,11 +273,12 @@ void SaverHost::Commit(Buffer* buffer) {
 
 // Frames drawn one straight after another find their memory close at hand and cost much less
 // than each drawn after 17 ms asleep; and the loop is awake anyway when the compositor reports a
-// frame shown. The game's frame is decided by its state and the tick its paint reads, so a frame
-// painted now with the tick at which it falls due is the frame a paint at that tick would draw:
-// nothing that reaches the game in between changes what it draws (input only ends it).
+// frame shown, which it does in answer to every commit, once it has read the frame. The game's
+// frame is decided by its state and the tick its paint reads, so a frame painted now with the
+// tick at which it falls due is the frame a paint at that tick would draw: nothing that reaches
+// the game in between changes what it draws (input only ends it).
 void SaverHost::DrawFramesAhead() {
-  if (quit_ || wholeFrames_ < 2 || waitingCount_ > 0) return;
+  if (quit_ || framesPainted_ < 2 || waitingCount_ > 0) return;
   std::uint32_t tick = TickCount();
   while (waitingCount_ < FramesAhead) {
     const std::uint32_t wait = MsUntilNextFrame(tick);
@@ -345,10 +350,10 @@ int SaverHost::RunMessageLoop() {
     if (waitingCount_ > 0) {
       // No paint meanwhile: the game's last frame is a waiting one, and its tick lies ahead of
       // the clock, which a paint would take for a frame long overdue.
-      Buffer* const shown = waiting_[0].buffer;
-      for (int i = 1; i < waitingCount_; ++i) waiting_[i - 1] = waiting_[i];
+      std::rotate(waiting_.begin(), waiting_.begin() + 1, waiting_.begin() + waitingCount_);
       --waitingCount_;
-      Commit(shown);
+      const Waiting& shown = waiting_[static_cast<std::size_t>(waitingCount_)];
+      Commit(shown.buffer, shown.damage);
     } else {
       DrawInto(free);
       Send(shell::WmPaint);

@@ -2,19 +2,21 @@
 // output's size and draws straight into shared-memory buffers of that output's surface, taken in
 // turn as the compositor lets them go; zoomed, it is the output's size divided by the zoom and
 // each frame is copied scaled into the buffer. Every other output shows black. Frames are shown
-// when the game's clock says and the compositor has shown the last one, and the loop sleeps in
-// between.
+// when the game's clock says and the compositor has shown the last one, only what changed
+// damaged, and the loop sleeps in between.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "platform/instance/instance.h"
 #include "platform/pixels/pixels.h"
 #include "platform/wayland/buffer.h"
 #include "platform/wayland/connection.h"
+#include "platform/wayland/damage.h"
 #include "shell/host.h"
 
 namespace wayland {
@@ -55,7 +57,10 @@ class SaverHost final : public shell::Host, public Listener {
   const std::string& Failure() const { return failure_; }
 
  private:
-  static constexpr int BufferCount = 3;
+  // Frames drawn ahead, at most, and buffers enough for them beside the one shown and the one
+  // the compositor may still be reading.
+  static constexpr int FramesAhead = 4;
+  static constexpr int BufferCount = FramesAhead + 2;
 
   void Send(shell::Message message, shell::WParam wParam = 0, shell::LParam lParam = 0);
   bool StartOn(Output& output);
@@ -64,8 +69,8 @@ class SaverHost final : public shell::Host, public Listener {
   Buffer* FreeBuffer();
   void DrawInto(Buffer* buffer);
   void CopyZoomed();
-  gdi::Rect ShownPlayfield() const;
-  void Commit(Buffer* buffer);
+  void TakeDamage(std::vector<gdi::Rect>& out);
+  void Commit(Buffer* buffer, const std::vector<gdi::Rect>& damage);
   void DrawFramesAhead();
   bool Wait(int timeoutMs);
   void CheckFocus();
@@ -86,14 +91,16 @@ class SaverHost final : public shell::Host, public Listener {
   pixels::Layout layout_;
   // Zoomed: what each buffer was last given, so that a frame copies only what changed there.
   std::array<pixels::ChangedCopy, BufferCount> copies_;
-  int wholeFrames_ = 0;
+  int framesPainted_ = 0;  // since the game started on this output, counted up to 2
+  std::vector<gdi::Rect> changes_;  // scratch: what the last frame changed on the game's screen
+  std::vector<gdi::Rect> damage_;   // what the frame painted at its tick changed on the output
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
   // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once,
   // each for the tick it falls due at, and wait in their buffers until those ticks.
-  static constexpr int FramesAhead = 2;
   struct Waiting {
     Buffer* buffer = nullptr;
     std::uint32_t tick = 0;
+    std::vector<gdi::Rect> damage;
   };
   std::array<Waiting, FramesAhead> waiting_;
   int waitingCount_ = 0;

@@ -500,14 +500,38 @@ def case_second_instance_exits_at_once(session, shots):
 
 
 def case_output_added(session, shots):
-    # Sway 1.7's headless outputs can be added while it runs but not taken away or given another
-    # mode (the compositor's own commit fails), so only the coming is tried here.
+    # Sway 1.7's headless outputs can be added while it runs, and given another mode, but not
+    # taken away: disabling one fails in the compositor's own commit. So only the coming is tried
+    # here, and the resizing below.
     sway = Sway(session, outputs=1)
     saver = Saver(sway)
     wait_until(lambda: saver_shown(sway.screenshot()), "the saver's picture")
     sway.create_output()
     saver.expect_game()
     check(len(sway.outputs()) == 2, "no second output")
+    saver.expect_closed_by(sway.key, "a key")
+
+
+def case_outputs_resized(session, shots):
+    # The game's output made smaller: the game starts anew at the new size, the playfield in its
+    # middle, nothing of the larger picture left; then the other output, which stays black.
+    sway = Sway(session)
+    saver = Saver(sway)
+    saver.expect_game()
+    sway.command("output", "HEADLESS-1", "mode", "1024x768")
+    smaller = (0, 0, 1024, 768)
+    wait_until(lambda: saver_shown(sway.screenshot(), smaller), "the saver at 1024 x 768")
+    field = playfield(smaller)
+    shot = sway.screenshot()
+    check(shot.lit(SECOND) == 0, "the second output is not black")
+    time.sleep(0.2)
+    check(sway.screenshot().region(field) != shot.region(field), "the picture is still")
+    sway.command("output", "HEADLESS-2", "mode", "800x600")
+    time.sleep(0.3)
+    shot = sway.screenshot()
+    check(saver_shown(shot, smaller), "the picture went when the other output changed")
+    check(shot.lit((1280, 0, 2080, 600)) == 0, "the resized second output is not black")
+    check(saver.running(), f"the saver ended: {saver.output()}")
     saver.expect_closed_by(sway.key, "a key")
 
 
@@ -549,6 +573,122 @@ def case_idle_option(session, shots):
     wait_until(lambda: sway.screenshot().lit(field) == area, "the saver's end after a key")
     check(saver.running(), "--idle ended with its saver")
     saver.expect_closed_by(lambda: saver.process.send_signal(signal.SIGTERM), "SIGTERM")
+
+
+class Fake:
+    """wayland-fake (fake_compositor.cpp): a stand-in compositor for what sway 1.7's headless
+    backend cannot do: take an output away, touch the screen, report idleness. It shows nothing
+    and reports each commit with the lit pixels of its buffer."""
+
+    def __init__(self, session, *sizes):
+        self.process = session.start([session.programs["fake"], *sizes], stdin=subprocess.PIPE)
+        ready = lambda: [r.split()[1] for r in self.reports() if r.startswith("ready ")]  # noqa: E731
+        wait_until(ready, "the stand-in compositor's socket")
+        self.env = {"WAYLAND_DISPLAY": ready()[0]}
+        self.session = session
+
+    def reports(self, since=0):
+        return output_of(self.process).splitlines()[since:]
+
+    def do(self, command):
+        mark = len(self.reports())
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+        wait_until(lambda: "ok" in self.reports(mark), f"the stand-in compositor doing {command}")
+        return mark
+
+    def commits(self, since=0, output=None, size=None):
+        """(output, size, lit, stale) of each commit reported since the mark."""
+        out = []
+        for line in self.reports(since):
+            words = line.split()
+            if words[0] == "commit" and (output is None or int(words[1]) == output) and \
+                    (size is None or words[2] == size):
+                out.append((int(words[1]), words[2], int(words[3]), int(words[4])))
+        return out
+
+    def expect_game(self, output, size, since=0):
+        """The game drawn and moving on that output, at that size, and every frame committed
+        since damaged wherever it differs from what was shown before it."""
+        def moving():
+            lit = [c[2] for c in self.commits(since, output, size)][-5:]
+            return len(lit) == 5 and min(lit) > 300 and len(set(lit)) > 1
+        wait_until(moving, f"the game drawn on output {output} at {size}")
+        stale = [c for c in self.commits(since) if c[3] != 0]
+        check(not stale, f"{len(stale)} commits left pixels undamaged, the first: {stale[:1]}")
+
+    def saver(self, *args):
+        return self.session.start([self.session.programs["saver"], *args], self.env)
+
+
+def ended_within(process, act, what):
+    fd = os.pidfd_open(process.pid)
+    try:
+        act()
+        sent = time.monotonic()
+        poller = select.poll()
+        poller.register(fd, select.POLLIN)
+        check(poller.poll(3000), f"still running 3 s after {what}: {output_of(process)}")
+        ms = (time.monotonic() - sent) * 1000
+    finally:
+        os.close(fd)
+    status = process.wait()
+    check(status == 0, f"exit status {status} after {what}: {output_of(process)}")
+    check(ms <= LATENCY_MS, f"ended {ms:.1f} ms after {what} (at most {LATENCY_MS:.0f})")
+
+
+def case_touch_ends_it(session, shots):
+    fake = Fake(session, "1280x720", "1024x768")
+    saver = fake.saver()
+    fake.expect_game(0, "1280x720")
+    check(any(c[2] == 0 for c in fake.commits(output=1, size="1024x768")),
+          "the second output was not given black")
+    ended_within(saver, lambda: fake.do("touch"), "a touch")
+
+
+def case_damage_covers_every_change(session, shots):
+    # Three seconds of frames, unzoomed and at one and a half, each damaged wherever it differs
+    # from the one before: a compositor that redraws only the damage shows every frame whole.
+    for args, size in (((), "1280x720"), (("--zoom", "auto"), "1920x1080")):
+        fake = Fake(session, size)
+        saver = fake.saver(*args)
+        fake.expect_game(0, size)
+        time.sleep(3)
+        fake.expect_game(0, size)
+        ended_within(saver, lambda: saver.send_signal(signal.SIGTERM), "SIGTERM")
+
+
+def case_outputs_removed(session, shots):
+    fake = Fake(session, "1280x720", "1024x768")
+    saver = fake.saver()
+    fake.expect_game(0, "1280x720")
+    # The game's output goes: the game starts anew on the one that is left.
+    fake.expect_game(1, "1024x768", fake.do("remove 0"))
+    # The last one goes: it waits, drawing nothing, until another comes.
+    mark = fake.do("remove 1")
+    time.sleep(0.5)
+    check(saver.poll() is None, f"the saver ended with no output left: {output_of(saver)}")
+    check(fake.commits(mark) == [], "frames committed with no output")
+    fake.expect_game(2, "800x600", fake.do("add 800x600"))
+    # And the output takes another size.
+    fake.expect_game(2, "1024x768", fake.do("mode 2 1024x768"))
+    ended_within(saver, lambda: saver.send_signal(signal.SIGTERM), "SIGTERM")
+
+
+def case_idle_fires(session, shots):
+    # --idle starts the saver when the compositor reports idleness, and again after it ended.
+    fake = Fake(session, "1280x720")
+    idle = fake.saver("--idle", "1")
+    wait_until(lambda: "client" in fake.reports(), "--idle connecting")
+    time.sleep(0.3)
+    check(fake.commits() == [], "a saver ran before the idle report")
+    for _ in range(2):
+        mark = fake.do("idle")
+        fake.expect_game(0, "1280x720", mark)
+        mark = fake.do("touch")
+        wait_until(lambda: "gone" in fake.reports(mark), "the saver's end after a touch")
+        check(idle.poll() is None, f"--idle ended with its saver: {output_of(idle)}")
+    ended_within(idle, lambda: idle.send_signal(signal.SIGTERM), "SIGTERM")
 
 
 def case_no_compositor(session, shots):
@@ -626,8 +766,13 @@ CASES = {
     "makes_way_for_a_locker": case_makes_way_for_a_locker,
     "second_instance_exits_at_once": case_second_instance_exits_at_once,
     "output_added": case_output_added,
+    "outputs_resized": case_outputs_resized,
     "swayidle_starts_it": case_swayidle_starts_it,
     "idle_option": case_idle_option,
+    "touch_ends_it": case_touch_ends_it,
+    "damage_covers_every_change": case_damage_covers_every_change,
+    "outputs_removed": case_outputs_removed,
+    "idle_fires": case_idle_fires,
     "no_compositor": case_no_compositor,
     "no_layer_shell": case_no_layer_shell,
     "sdl_saver_under_wayland": case_sdl_saver_under_wayland,
@@ -639,6 +784,7 @@ def main():
     ap.add_argument("--saver")
     ap.add_argument("--sdl-saver")
     ap.add_argument("--poke")
+    ap.add_argument("--fake")
     ap.add_argument("--shots", help="folder for the screenshots")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("cases", nargs="*")
@@ -646,8 +792,8 @@ def main():
     if args.list:
         print("\n".join(CASES))
         return 0
-    if not (args.saver and args.sdl_saver and args.poke):
-        ap.error("--saver, --sdl-saver and --poke are needed")
+    if not (args.saver and args.sdl_saver and args.poke and args.fake):
+        ap.error("--saver, --sdl-saver, --poke and --fake are needed")
     missing = [t for t in TOOLS if not shutil.which(t)]
     if os.geteuid() == 0 and not shutil.which("setpriv"):
         missing.append("setpriv")
@@ -663,7 +809,7 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     programs = {"saver": os.path.abspath(args.saver), "sdl": os.path.abspath(args.sdl_saver),
-                "poke": os.path.abspath(args.poke)}
+                "poke": os.path.abspath(args.poke), "fake": os.path.abspath(args.fake)}
     failed = 0
     for name in args.cases or CASES:
         session = Session(user, programs)
