@@ -187,8 +187,9 @@ void ScaleRow(const std::uint32_t* line, const Layout& l, int x0, int x1, std::u
   for (; x < x1; ++x) *to++ = line[GameOf(l, x)];
 }
 
-// Rows of an image this long or longer are written past the cache (see PutRow).
-constexpr int StreamPixels = 256;
+// Rows of a cold image this long or longer are written around the cache (see PutRow). Shorter
+// ones measured no faster.
+constexpr int StreamPixels = 128;
 
 // n pixels to `to`. Streamed, the whole 64-byte lines among them go around the cache: an image
 // last written frames ago is no longer there, and an ordinary store would first read each line
@@ -226,7 +227,7 @@ void CopyNative(const std::uint32_t* game, const Layout& l, gdi::Rect out, const
   const bool plain = l.zoom == 1 && !l.oneAndAHalf;
   thread_local std::vector<std::uint32_t> scaled;
   if (!plain && scaled.size() < static_cast<std::size_t>(n)) scaled.resize(n);
-  const bool stream = n >= StreamPixels;
+  const bool stream = image.cold && n >= StreamPixels;
   int scaledRow = -1;
   for (int y = out.top; y < out.bottom; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) *
@@ -244,8 +245,13 @@ void CopyNative(const std::uint32_t* game, const Layout& l, gdi::Rect out, const
     }
     PutRow(row, scaled.data(), n, stream);
   }
+}
+
+// Streamed stores are weakly ordered: they reach memory before anything the caller does next
+// (handing the image to the server) only past a fence.
+void Fence() {
 #if defined(__SSE2__)
-  if (stream) _mm_sfence();  // the streamed lines are in memory before the server reads them
+  _mm_sfence();
 #endif
 }
 
@@ -273,10 +279,9 @@ void CopyConverted(const std::uint32_t* game, const Layout& l, gdi::Rect out, co
   }
 }
 
-}  // namespace
-
-gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
-                     const Image& image) {
+// CopyScaled without the fence.
+gdi::Rect CopyUnfenced(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                       const Image& image) {
   const gdi::Rect out = Covered(layout, area, image);
   if (Empty(out)) return out;
   const bool aligned = reinterpret_cast<std::uintptr_t>(image.data) % 4 == 0 && image.stride % 4 == 0;
@@ -286,6 +291,109 @@ gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect 
     CopyConverted(game, layout, out, image);
   }
   return out;
+}
+
+}  // namespace
+
+gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                     const Image& image) {
+  const gdi::Rect out = CopyUnfenced(game, layout, area, image);
+  Fence();
+  return out;
+}
+
+void CopyChanges(const std::uint32_t* game, const Layout& layout,
+                 const std::vector<gdi::Rect>& changes, const Image& image,
+                 std::vector<gdi::Rect>& shown) {
+  shown.clear();
+  for (const gdi::Rect& r : changes) {
+    const gdi::Rect out = CopyUnfenced(game, layout, r, image);
+    if (!Empty(out)) shown.push_back(out);
+  }
+  Fence();
+}
+
+void MissedChanges::Reset(int images, int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  words_ = (width_ + 63) / 64;
+  images_.assign(static_cast<std::size_t>(std::max(0, images)), Missed{});
+  for (Missed& m : images_)
+    m.bits.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
+}
+
+void MissedChanges::Add(const std::vector<gdi::Rect>& changes) {
+  for (gdi::Rect r : changes) {
+    r = Intersect(r, {0, 0, width_, height_});
+    if (Empty(r)) continue;
+    const int first = r.left / 64, last = (r.right - 1) / 64;
+    for (Missed& m : images_) {
+      if (m.all) continue;
+      m.bounds = Union(m.bounds, r);
+      for (int y = r.top; y < r.bottom; ++y) {
+        std::uint64_t* row = m.bits.data() + static_cast<std::ptrdiff_t>(y) * words_;
+        for (int k = first; k <= last; ++k) {
+          const int a = std::max(r.left - k * 64, 0), b = std::min(r.right - k * 64, 64);
+          const std::uint64_t upToB = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+          row[k] |= upToB & ~((std::uint64_t{1} << a) - 1);
+        }
+      }
+    }
+  }
+}
+
+void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
+  out.clear();
+  if (image < 0 || image >= static_cast<int>(images_.size())) return;
+  Missed& m = images_[static_cast<std::size_t>(image)];
+  if (m.all) {
+    m.all = false;
+    if (width_ > 0 && height_ > 0) out.push_back({0, 0, width_, height_});
+    return;
+  }
+  if (Empty(m.bounds)) return;
+  // Each row's runs of set bits; a row whose runs are those of the row above extends their
+  // rectangles down, any other closes them. Open rectangles are the last ones of out.
+  const int first = m.bounds.left / 64, last = (m.bounds.right - 1) / 64;
+  std::size_t open = 0;  // out[open..] are the rectangles of the row above
+  std::vector<gdi::Rect>& runs = runs_;
+  for (int y = m.bounds.top; y < m.bounds.bottom; ++y) {
+    std::uint64_t* row = m.bits.data() + static_cast<std::ptrdiff_t>(y) * words_;
+    runs.clear();
+    int start = -1;
+    for (int k = first; k <= last; ++k) {
+      std::uint64_t w = row[k];
+      row[k] = 0;
+      int x = k * 64;
+      while (x < k * 64 + 64) {
+        const int bit = x - k * 64;
+        const std::uint64_t rest = w >> bit;
+        if (start < 0) {
+          if (rest == 0) break;
+          x += std::countr_zero(rest);
+          start = x;
+        } else {
+          const int ones = std::countr_one(rest);
+          x += ones;
+          if (x >= k * 64 + 64) break;
+          runs.push_back({start, y, x, y + 1});
+          start = -1;
+        }
+      }
+    }
+    if (start >= 0) runs.push_back({start, y, std::min(width_, (last + 1) * 64), y + 1});
+    bool same = out.size() - open == runs.size();
+    for (std::size_t i = 0; same && i < runs.size(); ++i)
+      same = out[open + i].left == runs[i].left && out[open + i].right == runs[i].right &&
+             out[open + i].bottom == y;
+    if (same) {
+      for (std::size_t i = open; i < out.size(); ++i) out[i].bottom = y + 1;
+    } else {
+      open = out.size();
+      out.insert(out.end(), runs.begin(), runs.end());
+    }
+  }
+  m.bounds = {0, 0, 0, 0};
 }
 
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,
@@ -322,21 +430,10 @@ gdi::Rect InkBounds(gdi::Rect area, int gameWidth, const InkRows& ink) {
 }
 
 gdi::Rect ScaledArea(const Layout& layout, gdi::Rect area, int width, int height) {
-  area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
-  if (Empty(area)) return {0, 0, 0, 0};
-  gdi::Rect out;
-  if (layout.oneAndAHalf) {
-    const auto down = [](int v) { return v / 2 * 3; };
-    const auto up = [](int v) { return (v + 1) / 2 * 3; };
-    out = {layout.left + down(area.left), layout.top + down(area.top), layout.left + up(area.right),
-           layout.top + up(area.bottom)};
-  } else {
-    const int z = layout.zoom;
-    out = {layout.left + area.left * z, layout.top + area.top * z, layout.left + area.right * z,
-           layout.top + area.bottom * z};
-  }
-  out = Intersect(out, {0, 0, width, height});
-  return Empty(out) ? gdi::Rect{0, 0, 0, 0} : out;
+  Image bounds;
+  bounds.width = width;
+  bounds.height = height;
+  return Covered(layout, area, bounds);
 }
 
 namespace {
@@ -442,10 +539,11 @@ gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi
       while (e < endStretch && changes(e)) ++e;
       const gdi::Rect run = {std::max(area.left, s << Shift), y,
                              std::min(area.right, e << Shift), y + rows};
-      changed = Union(changed, CopyScaled(game, layout, run, image));
+      changed = Union(changed, CopyUnfenced(game, layout, run, image));
       s = e;
     }
   }
+  Fence();
   return changed;
 }
 
