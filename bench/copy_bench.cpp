@@ -1,8 +1,12 @@
 // The scaled copies as the hosts make them, on frames of the real game from the start of round 2
 // (the busiest): each frame is drawn untimed on a game screen of the zoom's size, then what changed
-// is copied into a window-sized image, timed. The image is one (the hack's: its lines written
-// the frame before, warm) or the next of six by turns (the saver's: each last written six frames
-// back, long out of the cache). Scale 1 is the unscaled copy of the same game at the window's
+// is copied into a window-sized image, timed. Modes:
+//   warm     one image, the frame copied as soon as it is drawn;
+//   evicted  one image, the caches emptied between drawing and copying (the hack, which draws a
+//            frame ahead and copies it at its tick, a sleep later);
+//   turns    the next of six images by turns, each last written six frames back and long out of
+//            the cache (the saver's shared images).
+// Scale 1 is the unscaled copy of the same game at the window's
 // size, the work the zoom adds is measured against. Two ways of knowing what changed:
 //   ink      pixels::ChangedCopy with the screen's ink record, one per image (the hosts' way);
 //   changes  gdi::TakeScreenChanges after each frame, gathered per image by pixels::MissedChanges
@@ -14,6 +18,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "actors/state.h"
@@ -27,11 +33,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum Screen { Hd, Uhd };
+enum Mode { Warm, Evicted, Turns };
 enum Way { Ink, Changes };
 
 pixels::Layout LayoutOf(int width, int height, int scale) {
   return scale == 15 ? pixels::OneAndAHalfLayout(width, height)
                      : pixels::LayoutFor(width, height, scale);
+}
+
+// Bytes of the last-level cache (the largest level the system reports), 32 MiB when unknown.
+std::size_t LastLevelCacheBytes() {
+  std::size_t best = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::ifstream f("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size");
+    std::string s;
+    if (!(f >> s) || s.empty()) continue;
+    std::size_t n = std::stoul(s);
+    if (s.back() == 'K') n <<= 10;
+    if (s.back() == 'M') n <<= 20;
+    best = std::max(best, n);
+  }
+  return best != 0 ? best : std::size_t{32} << 20;
+}
+
+// Writes and reads back a buffer twice the last-level cache, so that nothing of the frame stays.
+void EvictCaches() {
+  static std::vector<std::uint64_t> buffer(2 * LastLevelCacheBytes() / sizeof(std::uint64_t));
+  static std::uint64_t sink = 0;
+  std::uint64_t sum = sink;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) buffer[i] += sum + i;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) sum += buffer[i];
+  sink = sum;
+  benchmark::DoNotOptimize(sink);
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -44,7 +77,8 @@ void BM_ScaledCopy(benchmark::State& state) {
   const int width = state.range(0) == Uhd ? 3840 : 1920;
   const int height = state.range(0) == Uhd ? 2160 : 1080;
   const int scale = static_cast<int>(state.range(1));
-  const int count = static_cast<int>(state.range(2));
+  const auto mode = static_cast<Mode>(state.range(2));
+  const int count = mode == Turns ? 6 : 1;
   const auto way = static_cast<Way>(state.range(3));
   const pixels::Layout layout = LayoutOf(width, height, scale);
 
@@ -86,6 +120,7 @@ void BM_ScaledCopy(benchmark::State& state) {
     gdi::TakeScreenChanges(screen, field, changes);
     const int i = frame++ % count;
     const pixels::Image& image = images[static_cast<std::size_t>(i)];
+    if (mode == Evicted) EvictCaches();
     const auto t0 = Clock::now();
     if (way == Ink) {
       const gdi::Rect r = copies[static_cast<std::size_t>(i)].Copy(game, layout, field, image, ink);
@@ -109,10 +144,10 @@ void BM_ScaledCopy(benchmark::State& state) {
   state.counters["pixels"] = written / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_ScaledCopy)
-    ->ArgNames({"screen", "scale", "images", "way"})
-    ->ArgsProduct({{Hd}, {1, 15}, {1, 6}, {Ink, Changes}})
-    ->ArgsProduct({{Uhd}, {1, 2, 3}, {1, 6}, {Ink, Changes}})
-    ->Iterations(300)
+    ->ArgNames({"screen", "scale", "mode", "way"})
+    ->ArgsProduct({{Hd}, {1, 15}, {Warm, Evicted, Turns}, {Ink, Changes}})
+    ->ArgsProduct({{Uhd}, {1, 2, 3}, {Warm, Evicted, Turns}, {Ink, Changes}})
+    ->Iterations(150)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
