@@ -1,6 +1,6 @@
 // From the game's screen to a window's pixel layout: the layout of the game inside the window at
-// a whole zoom, and the copy that scales and converts a rectangle of it. No X calls, so that it is
-// tested on plain memory.
+// a whole zoom or one and a half, and the copy that scales and converts rectangles of it. No X
+// calls, so that it is tested on plain memory.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,8 @@ struct Image {
   int stride = 0;  // bytes a row
   PixelFormat format;
   // Last written some frames back (one of several images taken by turns), so that the cache has
-  // long let go of its lines: long rows are then written around the cache.
+  // long let go of its lines: long rows are then written around the cache. Not for an image the
+  // server reads as soon as it is put: it would then read from memory what the cache still held.
   bool cold = false;
 };
 
