@@ -318,26 +318,21 @@ void MissedChanges::Reset(int images, int width, int height) {
   height_ = std::max(0, height);
   words_ = (width_ + 63) / 64;
   images_.assign(static_cast<std::size_t>(std::max(0, images)), Missed{});
-  for (Missed& m : images_)
-    m.bits.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
+  bits_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
 }
 
 void MissedChanges::Add(const std::vector<gdi::Rect>& changes) {
-  for (gdi::Rect r : changes) {
-    r = Intersect(r, {0, 0, width_, height_});
-    if (Empty(r)) continue;
-    const int first = r.left / 64, last = (r.right - 1) / 64;
-    for (Missed& m : images_) {
-      if (m.all) continue;
-      m.bounds = Union(m.bounds, r);
-      for (int y = r.top; y < r.bottom; ++y) {
-        std::uint64_t* row = m.bits.data() + static_cast<std::ptrdiff_t>(y) * words_;
-        for (int k = first; k <= last; ++k) {
-          const int a = std::max(r.left - k * 64, 0), b = std::min(r.right - k * 64, 64);
-          const std::uint64_t upToB = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
-          row[k] |= upToB & ~((std::uint64_t{1} << a) - 1);
-        }
-      }
+  // An image that is not taken for long misses everything rather than keeping a list without end.
+  constexpr std::size_t MostKept = 1 << 14;
+  for (Missed& m : images_) {
+    if (m.all) continue;
+    for (gdi::Rect r : changes) {
+      r = Intersect(r, {0, 0, width_, height_});
+      if (!Empty(r)) m.rects.push_back(r);
+    }
+    if (m.rects.size() > MostKept) {
+      m.rects.clear();
+      m.all = true;
     }
   }
 }
@@ -351,14 +346,28 @@ void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
     if (width_ > 0 && height_ > 0) out.push_back({0, 0, width_, height_});
     return;
   }
-  if (Empty(m.bounds)) return;
+  if (m.rects.empty()) return;
+  // The rectangles marked a bit a pixel, in one map for every image: it stays in the cache.
+  gdi::Rect bounds{0, 0, 0, 0};
+  for (const gdi::Rect& r : m.rects) {
+    bounds = Union(bounds, r);
+    const int first = r.left / 64, last = (r.right - 1) / 64;
+    for (int k = first; k <= last; ++k) {
+      const int a = std::max(r.left - k * 64, 0), b = std::min(r.right - k * 64, 64);
+      const std::uint64_t upToB = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+      const std::uint64_t mask = upToB & ~((std::uint64_t{1} << a) - 1);
+      std::uint64_t* word = bits_.data() + static_cast<std::ptrdiff_t>(r.top) * words_ + k;
+      for (int y = r.top; y < r.bottom; ++y, word += words_) *word |= mask;
+    }
+  }
+  m.rects.clear();
   // Each row's runs of set bits; a row whose runs are those of the row above extends their
   // rectangles down, any other closes them. Open rectangles are the last ones of out.
-  const int first = m.bounds.left / 64, last = (m.bounds.right - 1) / 64;
+  const int first = bounds.left / 64, last = (bounds.right - 1) / 64;
   std::size_t open = 0;  // out[open..] are the rectangles of the row above
   std::vector<gdi::Rect>& runs = runs_;
-  for (int y = m.bounds.top; y < m.bounds.bottom; ++y) {
-    std::uint64_t* row = m.bits.data() + static_cast<std::ptrdiff_t>(y) * words_;
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    std::uint64_t* row = bits_.data() + static_cast<std::ptrdiff_t>(y) * words_;
     runs.clear();
     int start = -1;
     for (int k = first; k <= last; ++k) {
@@ -393,7 +402,6 @@ void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
       out.insert(out.end(), runs.begin(), runs.end());
     }
   }
-  m.bounds = {0, 0, 0, 0};
 }
 
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,

@@ -124,14 +124,14 @@ class MissedChanges {
   void Take(int image, std::vector<gdi::Rect>& out);
 
  private:
-  // Per image: a bit per game pixel, words_ per row, and the rectangle the bits lie in.
+  // Per image: the changes added since it was last taken, or all of the screen.
   struct Missed {
-    std::vector<std::uint64_t> bits;
-    gdi::Rect bounds{0, 0, 0, 0};
+    std::vector<gdi::Rect> rects;
     bool all = true;
   };
   std::vector<Missed> images_;
-  std::vector<gdi::Rect> runs_;  // one row's, while taking
+  std::vector<std::uint64_t> bits_;  // while taking: a bit per game pixel, words_ a row
+  std::vector<gdi::Rect> runs_;      // one row's, while taking
   int width_ = 0, height_ = 0, words_ = 0;
 };
 

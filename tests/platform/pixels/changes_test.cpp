@@ -317,6 +317,14 @@ TEST(MissedChanges, TakesTheUnionOfWhatWasAddedSince) {
     ASSERT_TRUE(got == want[static_cast<std::size_t>(i)]);
     std::fill(want[static_cast<std::size_t>(i)].begin(), want[static_cast<std::size_t>(i)].end(), 0);
   }
+
+  // An image left untaken for very long misses everything rather than an endless list.
+  missed.Take(0, out);
+  missed.Take(1, out);
+  for (int frame = 0; frame < 20000; ++frame) missed.Add({{frame % Width, 3, frame % Width + 1, 4}});
+  missed.Take(1, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(Describe(out[0]), Describe({0, 0, Width, Height}));
 }
 
 }  // namespace
