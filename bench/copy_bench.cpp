@@ -18,11 +18,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "actors/state.h"
+#include "caches.h"
 #include "game/game.h"
 #include "gdi/screen.h"
 #include "gdi/software.h"
@@ -39,32 +38,6 @@ enum Way { Ink, Changes };
 pixels::Layout LayoutOf(int width, int height, int scale) {
   return scale == 15 ? pixels::OneAndAHalfLayout(width, height)
                      : pixels::LayoutFor(width, height, scale);
-}
-
-// Bytes of the last-level cache (the largest level the system reports), 32 MiB when unknown.
-std::size_t LastLevelCacheBytes() {
-  std::size_t best = 0;
-  for (int i = 0; i < 8; ++i) {
-    std::ifstream f("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size");
-    std::string s;
-    if (!(f >> s) || s.empty()) continue;
-    std::size_t n = std::stoul(s);
-    if (s.back() == 'K') n <<= 10;
-    if (s.back() == 'M') n <<= 20;
-    best = std::max(best, n);
-  }
-  return best != 0 ? best : std::size_t{32} << 20;
-}
-
-// Writes and reads back a buffer twice the last-level cache, so that nothing of the frame stays.
-void EvictCaches() {
-  static std::vector<std::uint64_t> buffer(2 * LastLevelCacheBytes() / sizeof(std::uint64_t));
-  static std::uint64_t sink = 0;
-  std::uint64_t sum = sink;
-  for (std::size_t i = 0; i < buffer.size(); i += 8) buffer[i] += sum + i;
-  for (std::size_t i = 0; i < buffer.size(); i += 8) sum += buffer[i];
-  sink = sum;
-  benchmark::DoNotOptimize(sink);
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -120,7 +93,7 @@ void BM_ScaledCopy(benchmark::State& state) {
     gdi::TakeScreenChanges(screen, field, changes);
     const int i = frame++ % count;
     const pixels::Image& image = images[static_cast<std::size_t>(i)];
-    if (mode == Evicted) EvictCaches();
+    if (mode == Evicted) bench::EvictCaches();
     const auto t0 = Clock::now();
     if (way == Ink) {
       const gdi::Rect r = copies[static_cast<std::size_t>(i)].Copy(game, layout, field, image, ink);
