@@ -17,11 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "actors/state.h"
+#include "caches.h"
 #include "game/game.h"
 #include "gdi/screen.h"
 
@@ -35,32 +35,6 @@ constexpr int Width = 1024, Height = 768;
 int HeightFor(int width) { return width == 1920 ? 1080 : Height; }
 constexpr std::uint32_t StartTick = 1000, Step = 17;
 constexpr int BurstFrames = 6;
-
-// Bytes of the last-level cache (the largest level the system reports), 32 MiB when unknown.
-std::size_t LastLevelCacheBytes() {
-  std::size_t best = 0;
-  for (int i = 0; i < 8; ++i) {
-    std::ifstream f("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size");
-    std::string s;
-    if (!(f >> s) || s.empty()) continue;
-    std::size_t n = std::stoul(s);
-    if (s.back() == 'K') n <<= 10;
-    if (s.back() == 'M') n <<= 20;
-    best = std::max(best, n);
-  }
-  return best != 0 ? best : std::size_t{32} << 20;
-}
-
-// Writes and reads back a buffer twice the last-level cache, so nothing of the last frame stays.
-void EvictCaches() {
-  static std::vector<std::uint64_t> buffer(2 * LastLevelCacheBytes() / sizeof(std::uint64_t));
-  static std::uint64_t sink = 0;
-  std::uint64_t sum = sink;
-  for (std::size_t i = 0; i < buffer.size(); i += 8) buffer[i] += sum + i;
-  for (std::size_t i = 0; i < buffer.size(); i += 8) sum += buffer[i];
-  sink = sum;
-  benchmark::DoNotOptimize(sink);
-}
 
 // The game replayed from its start to the first frame of `round`, from scratch every time.
 struct Replay {
@@ -111,7 +85,7 @@ void BM_RoundFrame(benchmark::State& state) {
   auto lastStart = Clock::now();
   for (auto _ : state) {
     if (BossRound != round) game.ToRound(round);  // the round ended: play it again
-    if (mode == Evicted) EvictCaches();
+    if (mode == Evicted) bench::EvictCaches();
     const int frames = mode == Bursts ? BurstFrames : 1;
     if (mode == Paced || mode == Bursts)
       std::this_thread::sleep_until(lastStart + std::chrono::milliseconds(Step * frames));
@@ -187,7 +161,7 @@ void BM_CycleFrame(benchmark::State& state) {
         PaintGame(game.tick += Step);
         continue;
       }
-      if (evict) EvictCaches();
+      if (evict) bench::EvictCaches();
       const double t = TimedFrame(game.tick += Step);
       times.push_back(t);
       total += t;

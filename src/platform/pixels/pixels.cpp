@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pixels {
 namespace {
 
@@ -130,50 +134,161 @@ namespace {
 // Window column or row of game column or row g at one and a half: blocks of two give three.
 int Half(int g) { return g / 2 * 3 + (g & 1) * 2; }
 
-gdi::Rect CopyOneAndAHalf(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
-                          const Image& image) {
+// Game column or row of window column or row w, counted from the layout's corner.
+int GameOf(const Layout& l, int w) {
+  return l.oneAndAHalf ? w / 3 * 2 + (w % 3 == 2 ? 1 : 0) : w / l.zoom;
+}
+
+// The image rectangle a copy of the game's area writes: at one and a half, the area out to whole
+// blocks first. Clipped to the image; empty when nothing.
+gdi::Rect Covered(const Layout& layout, gdi::Rect area, const Image& image) {
   gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
   if (Empty(src)) return {0, 0, 0, 0};
-  // Whole blocks only: the rectangle out to even edges.
-  src = {src.left & ~1, src.top & ~1, (src.right + 1) & ~1, (src.bottom + 1) & ~1};
-  src.right = std::min(src.right, layout.gameWidth);
-  src.bottom = std::min(src.bottom, layout.gameHeight);
-  const gdi::Rect out = Intersect({layout.left + Half(src.left), layout.top + Half(src.top),
-                                   layout.left + Half(src.right), layout.top + Half(src.bottom)},
-                                  {0, 0, image.width, image.height});
-  if (Empty(out)) return {0, 0, 0, 0};
+  gdi::Rect scaled;
+  if (layout.oneAndAHalf) {
+    src = {src.left & ~1, src.top & ~1, std::min((src.right + 1) & ~1, layout.gameWidth),
+           std::min((src.bottom + 1) & ~1, layout.gameHeight)};
+    scaled = {layout.left + Half(src.left), layout.top + Half(src.top),
+              layout.left + Half(src.right), layout.top + Half(src.bottom)};
+  } else {
+    const int z = layout.zoom;
+    scaled = {layout.left + src.left * z, layout.top + src.top * z, layout.left + src.right * z,
+              layout.top + src.bottom * z};
+  }
+  const gdi::Rect out = Intersect(scaled, {0, 0, image.width, image.height});
+  return Empty(out) ? gdi::Rect{0, 0, 0, 0} : out;
+}
+
+// Game row `line` as window columns [x0, x1) (from the layout's left edge) show it, into `to`.
+void ScaleRow(const std::uint32_t* line, const Layout& l, int x0, int x1, std::uint32_t* to) {
+  const int block = l.oneAndAHalf ? 3 : l.zoom;
+  int x = x0;
+  for (; x < x1 && x % block != 0; ++x) *to++ = line[GameOf(l, x)];
+  const int end = x1 / block * block;  // whole blocks up to here
+  if (x < end) {
+    const std::uint32_t* g = line + GameOf(l, x);
+    const std::uint32_t* const last = line + GameOf(l, end);
+    if (l.oneAndAHalf) {
+      for (; g < last; g += 2, to += 3) {
+        const std::uint32_t a = g[0];
+        to[0] = a;
+        to[1] = a;
+        to[2] = g[1];
+      }
+    } else if (block == 2) {
+      for (; g < last; ++g, to += 2) to[0] = to[1] = *g;
+    } else if (block == 3) {
+      for (; g < last; ++g, to += 3) to[0] = to[1] = to[2] = *g;
+    } else {
+      for (; g < last; ++g, to += block) std::fill(to, to + block, *g);
+    }
+    x = end;
+  }
+  for (; x < x1; ++x) *to++ = line[GameOf(l, x)];
+}
+
+// Rows of a cold image this long or longer are written around the cache (see PutRow). Shorter
+// ones measured no faster.
+constexpr int StreamPixels = 128;
+
+// n pixels to `to`. Streamed, the whole 64-byte lines among them go around the cache: an image
+// last written frames ago is no longer there, and an ordinary store would first read each line
+// in from memory only to overwrite all of it.
+void PutRow(std::uint32_t* to, const std::uint32_t* from, int n, bool stream) {
+#if defined(__SSE2__)
+  const auto at = reinterpret_cast<std::uintptr_t>(to);
+  if (stream && at % 4 == 0) {
+    const int head = static_cast<int>((64 - at % 64) % 64 / 4);
+    if (n >= head + 16) {
+      std::memcpy(to, from, static_cast<std::size_t>(head) * 4);
+      to += head;
+      from += head;
+      n -= head;
+      for (; n >= 16; n -= 16, to += 16, from += 16) {
+        auto* d = reinterpret_cast<__m128i*>(to);
+        const auto* s = reinterpret_cast<const __m128i*>(from);
+        _mm_stream_si128(d, _mm_loadu_si128(s));
+        _mm_stream_si128(d + 1, _mm_loadu_si128(s + 1));
+        _mm_stream_si128(d + 2, _mm_loadu_si128(s + 2));
+        _mm_stream_si128(d + 3, _mm_loadu_si128(s + 3));
+      }
+    }
+  }
+#else
+  (void)stream;
+#endif
+  std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+}
+
+// The copy into the screen's own pixel layout: each game row scaled once, then put on every
+// window row that shows it.
+void CopyNative(const std::uint32_t* game, const Layout& l, gdi::Rect out, const Image& image) {
+  const int x0 = out.left - l.left, x1 = out.right - l.left, n = x1 - x0;
+  const bool plain = l.zoom == 1 && !l.oneAndAHalf;
+  thread_local std::vector<std::uint32_t> scaled;
+  if (!plain && scaled.size() < static_cast<std::size_t>(n)) scaled.resize(n);
+  const bool stream = image.cold && n >= StreamPixels;
+  int scaledRow = -1;
+  for (int y = out.top; y < out.bottom; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) *
+                                                                  image.stride) +
+                out.left;
+    const int gy = GameOf(l, y - l.top);
+    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * l.gameWidth;
+    if (plain) {
+      PutRow(row, line + x0, n, stream);
+      continue;
+    }
+    if (gy != scaledRow) {
+      ScaleRow(line, l, x0, x1, scaled.data());
+      scaledRow = gy;
+    }
+    PutRow(row, scaled.data(), n, stream);
+  }
+}
+
+// Streamed stores are weakly ordered: they reach memory before anything the caller does next
+// (handing the image to the server) only past a fence.
+void Fence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// Any other layout: each pixel converted and stored, a game row's first window row copied to
+// the others that show it.
+void CopyConverted(const std::uint32_t* game, const Layout& l, gdi::Rect out, const Image& image) {
   const PixelFormat& f = image.format;
-  const bool native = Native(f);
   const int bpp = f.bytesPerPixel;
-  const int x0 = out.left - layout.left, x1 = out.right - layout.left;
+  int lastRow = -1;
   for (int y = out.top; y < out.bottom; ++y) {
     std::uint8_t* row = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
-    const int wy = y - layout.top;
-    // The first of a block's three rows is shown twice: the second row of the three is a copy.
-    if (wy % 3 == 1 && y > out.top) {
+    const int gy = GameOf(l, y - l.top);
+    if (gy == lastRow) {
       std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * bpp,
                   row - image.stride + static_cast<std::ptrdiff_t>(out.left) * bpp,
                   static_cast<std::size_t>(out.right - out.left) * bpp);
       continue;
     }
-    const int gy = wy / 3 * 2 + (wy % 3 == 2 ? 1 : 0);
-    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * layout.gameWidth;
-    if (native && x0 % 3 == 0 && x1 % 3 == 0) {
-      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
-      for (int g = x0 / 3 * 2; g < x1 / 3 * 2; g += 2) {
-        const std::uint32_t a = line[g];
-        d[0] = a;
-        d[1] = a;
-        d[2] = line[g + 1];
-        d += 3;
-      }
-      continue;
+    lastRow = gy;
+    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * l.gameWidth;
+    for (int x = out.left; x < out.right; ++x) {
+      Store(row + static_cast<std::ptrdiff_t>(x) * bpp, Convert(line[GameOf(l, x - l.left)], f),
+            bpp);
     }
-    for (int wx = x0; wx < x1; ++wx) {
-      const std::uint32_t rgb = line[wx / 3 * 2 + (wx % 3 == 2 ? 1 : 0)];
-      Store(row + static_cast<std::ptrdiff_t>(layout.left + wx) * bpp,
-            native ? rgb : Convert(rgb, f), bpp);
-    }
+  }
+}
+
+// CopyScaled without the fence.
+gdi::Rect CopyUnfenced(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
+                       const Image& image) {
+  const gdi::Rect out = Covered(layout, area, image);
+  if (Empty(out)) return out;
+  const bool aligned = reinterpret_cast<std::uintptr_t>(image.data) % 4 == 0 && image.stride % 4 == 0;
+  if (Native(image.format) && aligned) {
+    CopyNative(game, layout, out, image);
+  } else {
+    CopyConverted(game, layout, out, image);
   }
   return out;
 }
@@ -182,50 +297,111 @@ gdi::Rect CopyOneAndAHalf(const std::uint32_t* game, const Layout& layout, gdi::
 
 gdi::Rect CopyScaled(const std::uint32_t* game, const Layout& layout, gdi::Rect area,
                      const Image& image) {
-  if (layout.oneAndAHalf) return CopyOneAndAHalf(game, layout, area, image);
-  const int z = layout.zoom;
-  const gdi::Rect src = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
-  if (Empty(src)) return {0, 0, 0, 0};
-  const gdi::Rect scaled = {layout.left + src.left * z, layout.top + src.top * z,
-                            layout.left + src.right * z, layout.top + src.bottom * z};
-  const gdi::Rect out = Intersect(scaled, {0, 0, image.width, image.height});
-  if (Empty(out)) return {0, 0, 0, 0};
-  const PixelFormat& f = image.format;
-  const int bpp = f.bytesPerPixel;
-  const bool native = Native(f);
-  for (int y = out.top; y < out.bottom; ++y) {
-    std::uint8_t* row = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
-    const int gy = (y - layout.top) / z;
-    // Each game row is converted once and copied to the zoom's other rows.
-    if (y > out.top && (y - layout.top) % z != 0) {
-      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * bpp,
-                  row - image.stride + static_cast<std::ptrdiff_t>(out.left) * bpp,
-                  static_cast<std::size_t>(out.right - out.left) * bpp);
-      continue;
+  const gdi::Rect out = CopyUnfenced(game, layout, area, image);
+  Fence();
+  return out;
+}
+
+void CopyChanges(const std::uint32_t* game, const Layout& layout,
+                 const std::vector<gdi::Rect>& changes, const Image& image,
+                 std::vector<gdi::Rect>& shown) {
+  shown.clear();
+  for (const gdi::Rect& r : changes) {
+    const gdi::Rect out = CopyUnfenced(game, layout, r, image);
+    if (!Empty(out)) shown.push_back(out);
+  }
+  Fence();
+}
+
+void MissedChanges::Reset(int images, int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  words_ = (width_ + 63) / 64;
+  images_.assign(static_cast<std::size_t>(std::max(0, images)), Missed{});
+  bits_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(height_), 0);
+}
+
+void MissedChanges::Add(const std::vector<gdi::Rect>& changes) {
+  // An image that is not taken for long misses everything rather than keeping a list without end.
+  constexpr std::size_t MostKept = 1 << 14;
+  for (Missed& m : images_) {
+    if (m.all) continue;
+    for (gdi::Rect r : changes) {
+      r = Intersect(r, {0, 0, width_, height_});
+      if (!Empty(r)) m.rects.push_back(r);
     }
-    const std::uint32_t* line = game + static_cast<std::ptrdiff_t>(gy) * layout.gameWidth;
-    if (native && z == 1) {
-      std::memcpy(row + static_cast<std::ptrdiff_t>(out.left) * 4, line + (out.left - layout.left),
-                  static_cast<std::size_t>(out.right - out.left) * 4);
-      continue;
-    }
-    if (native && (out.left - layout.left) % z == 0 && (out.right - layout.left) % z == 0) {
-      // Whole blocks: each game pixel stored z times, no division.
-      auto* d = reinterpret_cast<std::uint32_t*>(row) + out.left;
-      const int g1 = (out.right - layout.left) / z;
-      for (int g = (out.left - layout.left) / z; g < g1; ++g) {
-        const std::uint32_t v = line[g];
-        for (int k = 0; k < z; ++k) d[k] = v;
-        d += z;
-      }
-      continue;
-    }
-    for (int x = out.left; x < out.right; ++x) {
-      const std::uint32_t rgb = line[(x - layout.left) / z];
-      Store(row + static_cast<std::ptrdiff_t>(x) * bpp, native ? rgb : Convert(rgb, f), bpp);
+    if (m.rects.size() > MostKept) {
+      m.rects.clear();
+      m.all = true;
     }
   }
-  return out;
+}
+
+void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
+  out.clear();
+  if (image < 0 || image >= static_cast<int>(images_.size())) return;
+  Missed& m = images_[static_cast<std::size_t>(image)];
+  if (m.all) {
+    m.all = false;
+    if (width_ > 0 && height_ > 0) out.push_back({0, 0, width_, height_});
+    return;
+  }
+  if (m.rects.empty()) return;
+  // The rectangles marked a bit a pixel, in one map for every image: it stays in the cache.
+  gdi::Rect bounds{0, 0, 0, 0};
+  for (const gdi::Rect& r : m.rects) {
+    bounds = Union(bounds, r);
+    const int first = r.left / 64, last = (r.right - 1) / 64;
+    for (int k = first; k <= last; ++k) {
+      const int a = std::max(r.left - k * 64, 0), b = std::min(r.right - k * 64, 64);
+      const std::uint64_t upToB = b == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << b) - 1;
+      const std::uint64_t mask = upToB & ~((std::uint64_t{1} << a) - 1);
+      std::uint64_t* word = bits_.data() + static_cast<std::ptrdiff_t>(r.top) * words_ + k;
+      for (int y = r.top; y < r.bottom; ++y, word += words_) *word |= mask;
+    }
+  }
+  m.rects.clear();
+  // Each row's runs of set bits; a row whose runs are those of the row above extends their
+  // rectangles down, any other closes them. Open rectangles are the last ones of out.
+  const int first = bounds.left / 64, last = (bounds.right - 1) / 64;
+  std::size_t open = 0;  // out[open..] are the rectangles of the row above
+  std::vector<gdi::Rect>& runs = runs_;
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    std::uint64_t* row = bits_.data() + static_cast<std::ptrdiff_t>(y) * words_;
+    runs.clear();
+    int start = -1;
+    for (int k = first; k <= last; ++k) {
+      std::uint64_t w = row[k];
+      row[k] = 0;
+      int x = k * 64;
+      while (x < k * 64 + 64) {
+        const int bit = x - k * 64;
+        const std::uint64_t rest = w >> bit;
+        if (start < 0) {
+          if (rest == 0) break;
+          x += std::countr_zero(rest);
+          start = x;
+        } else {
+          const int ones = std::countr_one(rest);
+          x += ones;
+          if (x >= k * 64 + 64) break;
+          runs.push_back({start, y, x, y + 1});
+          start = -1;
+        }
+      }
+    }
+    if (start >= 0) runs.push_back({start, y, std::min(width_, (last + 1) * 64), y + 1});
+    bool same = out.size() - open == runs.size();
+    for (std::size_t i = 0; same && i < runs.size(); ++i)
+      same = out[open + i].left == runs[i].left && out[open + i].right == runs[i].right &&
+             out[open + i].bottom == y;
+    if (same) {
+      for (std::size_t i = open; i < out.size(); ++i) out[i].bottom = y + 1;
+    } else {
+      open = out.size();
+      out.insert(out.end(), runs.begin(), runs.end());
+    }
+  }
 }
 
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,
@@ -262,21 +438,10 @@ gdi::Rect InkBounds(gdi::Rect area, int gameWidth, const InkRows& ink) {
 }
 
 gdi::Rect ScaledArea(const Layout& layout, gdi::Rect area, int width, int height) {
-  area = Intersect(area, {0, 0, layout.gameWidth, layout.gameHeight});
-  if (Empty(area)) return {0, 0, 0, 0};
-  gdi::Rect out;
-  if (layout.oneAndAHalf) {
-    const auto down = [](int v) { return v / 2 * 3; };
-    const auto up = [](int v) { return (v + 1) / 2 * 3; };
-    out = {layout.left + down(area.left), layout.top + down(area.top), layout.left + up(area.right),
-           layout.top + up(area.bottom)};
-  } else {
-    const int z = layout.zoom;
-    out = {layout.left + area.left * z, layout.top + area.top * z, layout.left + area.right * z,
-           layout.top + area.bottom * z};
-  }
-  out = Intersect(out, {0, 0, width, height});
-  return Empty(out) ? gdi::Rect{0, 0, 0, 0} : out;
+  Image bounds;
+  bounds.width = width;
+  bounds.height = height;
+  return Covered(layout, area, bounds);
 }
 
 namespace {
@@ -382,10 +547,11 @@ gdi::Rect ChangedCopy::Copy(const std::uint32_t* game, const Layout& layout, gdi
       while (e < endStretch && changes(e)) ++e;
       const gdi::Rect run = {std::max(area.left, s << Shift), y,
                              std::min(area.right, e << Shift), y + rows};
-      changed = Union(changed, CopyScaled(game, layout, run, image));
+      changed = Union(changed, CopyUnfenced(game, layout, run, image));
       s = e;
     }
   }
+  Fence();
   return changed;
 }
 

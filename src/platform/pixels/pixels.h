@@ -1,6 +1,6 @@
 // From the game's screen to a window's pixel layout: the layout of the game inside the window at
-// a whole zoom, and the copy that scales and converts a rectangle of it. No X calls, so that it is
-// tested on plain memory.
+// a whole zoom or one and a half, and the copy that scales and converts rectangles of it. No X
+// calls, so that it is tested on plain memory.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,10 @@ struct Image {
   int height = 0;
   int stride = 0;  // bytes a row
   PixelFormat format;
+  // Last written some frames back (one of several images taken by turns), so that the cache has
+  // long let go of its lines: long rows are then written around the cache. Not for an image the
+  // server reads as soon as it is put: it would then read from memory what the cache still held.
+  bool cold = false;
 };
 
 // Whether the game's screen can be the image itself and draw straight into it: no zoom, the same
@@ -98,6 +102,37 @@ class ChangedCopy {
   gdi::Rect area_{0, 0, 0, 0};
   Layout layout_;
   const std::uint8_t* image_ = nullptr;
+};
+
+// Copies each of the game's changed rectangles (gdi::TakeScreenChanges gives them) as CopyScaled
+// does, and puts the image rectangles they cover into `shown` (emptied first): what to put on
+// the window. At one and a half, neighbouring rectangles widened to whole blocks may overlap.
+void CopyChanges(const std::uint32_t* game, const Layout& layout,
+                 const std::vector<gdi::Rect>& changes, const Image& image,
+                 std::vector<gdi::Rect>& shown);
+
+// What each of a host's images has missed, for a host that copies each frame into the next of
+// several images: a frame's changes are missing from every image until that image is next taken.
+class MissedChanges {
+ public:
+  // For `images` images of a game screen width x height, each missing all of it.
+  void Reset(int images, int width, int height);
+  // This frame's changes, now missing from every image. Clipped to the screen.
+  void Add(const std::vector<gdi::Rect>& changes);
+  // What the image has missed since it was last taken, as rectangles that do not overlap, into
+  // out (emptied first); then it misses nothing. Out of range: nothing.
+  void Take(int image, std::vector<gdi::Rect>& out);
+
+ private:
+  // Per image: the changes added since it was last taken, or all of the screen.
+  struct Missed {
+    std::vector<gdi::Rect> rects;
+    bool all = true;
+  };
+  std::vector<Missed> images_;
+  std::vector<std::uint64_t> bits_;  // while taking: a bit per game pixel, words_ a row
+  std::vector<gdi::Rect> runs_;      // one row's, while taking
+  int width_ = 0, height_ = 0, words_ = 0;
 };
 
 // The smallest rectangle of the game's area that holds every 16-column stretch that may hold
