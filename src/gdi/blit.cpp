@@ -344,6 +344,7 @@ void Rows8(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const i
 
 bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw, int sh,
               std::uint32_t rop) {
+  if (sw::CopiedOntoItself(dst, x, y, w, h, src, sx, sy, sw, sh, rop)) return true;
   Surface* d = sw::Target(dst);
   if (!d) return false;
   if (rop == Blackness) {
@@ -412,6 +413,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::Paint: Rows32<Op::Paint>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
     }
+    sw::ShareAfterCopy(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
   } else {
     switch (op) {
       case Op::Copy: Rows8<Op::Copy>(*d, *s, ax, ay, m, r); break;
