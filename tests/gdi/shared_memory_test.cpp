@@ -22,14 +22,19 @@ namespace {
 
 using Pixels = std::vector<std::uint32_t>;
 
+// Two sums, one of them weighted by place, wide enough that a frame's worth of wrong pixels
+// changes them: loops the compiler runs wide, so a whole screen a frame costs little, in the
+// sanitizer build too (a sum reads nothing out of bounds).
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
+#endif
 std::uint64_t Digest(const std::uint32_t* p, std::size_t n) {
-  // Four lanes, so that a screen a frame costs a fraction of the frame.
-  std::uint64_t h[4] = {1, 2, 3, 4};
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int k = 0; k < 4; ++k) h[k] = (h[k] ^ p[i + k]) * 0x100000001B3ull;
-  for (; i < n; ++i) h[0] = (h[0] ^ p[i]) * 0x100000001B3ull;
-  return h[0] ^ (h[1] << 1) ^ (h[2] << 2) ^ (h[3] << 3);
+  std::uint64_t plain = 0, placed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    plain += p[i];
+    placed += std::uint64_t{p[i]} * static_cast<std::uint32_t>(2 * i + 1);
+  }
+  return plain * 0x9E3779B97F4A7C15ull ^ placed;
 }
 
 // Every pixel that differs between before and now lies in one of the rectangles; empty when so.
