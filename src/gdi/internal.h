@@ -268,6 +268,10 @@ namespace sw {
 // source, is used otherwise than by its final copy.
 Surface* Target(Dc dc);
 Surface* Source(Dc dc);
+// Where drawing on dc's surface s can show: all of it, or the rectangle the screen shows of a
+// bitmap drawing into the screen's memory (transfers clip to it; what other drawing leaves
+// outside is blackened before the screen is read).
+Rect Drawable(Dc dc, const Surface& s);
 // Before a fill of rect with black on dc: a bitmap drawing into the screen's memory that the
 // fill blackens all over needs nothing of what it held.
 void WillBlacken(Dc dc, Rect rect);

@@ -365,6 +365,11 @@ sw::Surface* sw::Source(Dc dc) {
   return SurfaceOf(dc);
 }
 
+Rect sw::Drawable(Dc dc, const Surface& s) {
+  if (dc->type == DcTag::Type::Memory && dc->bitmap->viewOf) return dc->bitmap->viewOf->viewRect;
+  return {0, 0, s.width, s.height};
+}
+
 void sw::WillBlacken(Dc dc, Rect rect) {
   if (!IsLiveDc(dc) || dc->type != DcTag::Type::Memory || !dc->bitmap->viewOf) return;
   WindowTag* w = dc->bitmap->viewOf;
