@@ -270,23 +270,29 @@ void SettleView(WindowTag* w) {
   s.drawnOn = true;
 }
 
-// The bitmap's picture inside the rectangle comes over from the memory the screen left.
-void Carry(WindowTag* w) {
-  if (!w->carryFrom) return;
-  sw::Surface& b = w->view->surface;
-  const Rect r = w->viewRect;
+// Rectangle r of one screen-sized memory and its record onto another: the stretches wholly inside
+// take the source's bits, those across r's edges keep their own as well.
+void CopyRect(const sw::Surface& b, Rect r, std::uint32_t* toPixels, std::uint64_t* toInk,
+              const std::uint32_t* fromPixels, const std::uint64_t* fromInk) {
   const int first = sw::Surface::FirstTouched(r.left), end = sw::Surface::EndTouched(r.right);
   const int inFirst = sw::Surface::FirstInside(r.left), inEnd = b.EndInside(r.right);
   for (int y = r.top; y < r.bottom; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width);
-    std::memcpy(b.memory32 + at + r.left, w->carryFrom + at + r.left,
+    std::memcpy(toPixels + at + r.left, fromPixels + at + r.left,
                 static_cast<std::size_t>(r.right - r.left) * 4);
-    std::uint64_t* to = b.InkRow(y);
-    const std::uint64_t* from = w->carryInk.data() + static_cast<std::size_t>(y) * b.inkWords;
+    std::uint64_t* to = toInk + static_cast<std::size_t>(y) * b.inkWords;
+    const std::uint64_t* from = fromInk + static_cast<std::size_t>(y) * b.inkWords;
     for (int k = first >> 6; k <= (end - 1) >> 6; ++k)
       to[k] = (to[k] & ~sw::Surface::WordBits(k, inFirst, inEnd)) |
               (from[k] & sw::Surface::WordBits(k, first, end));
   }
+}
+
+// The bitmap's picture inside the rectangle comes over from the memory the screen left.
+void Carry(WindowTag* w) {
+  if (!w->carryFrom) return;
+  sw::Surface& b = w->view->surface;
+  CopyRect(b, w->viewRect, b.memory32, b.ink.data(), w->carryFrom, w->carryInk.data());
   w->carryFrom = nullptr;
   b.drawnOn = true;
 }
@@ -298,21 +304,10 @@ void EndView(ObjTag* bitmap) {
   WindowTag* w = bitmap->viewOf;
   sw::Surface& b = bitmap->surface;
   if (!w->carryFrom) SettleView(w);
-  const std::uint32_t* px = w->carryFrom ? w->carryFrom : b.memory32;
-  const std::uint64_t* ink = w->carryFrom ? w->carryInk.data() : b.ink.data();
-  const Rect r = w->viewRect;
-  const int first = sw::Surface::FirstTouched(r.left), end = sw::Surface::EndTouched(r.right);
-  const int inFirst = sw::Surface::FirstInside(r.left), inEnd = b.EndInside(r.right);
-  for (int y = r.top; y < r.bottom; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width);
-    std::memcpy(b.px32.data() + at + r.left, px + at + r.left,
-                static_cast<std::size_t>(r.right - r.left) * 4);
-    std::uint64_t* own = bitmap->ownInk.data() + static_cast<std::size_t>(y) * b.inkWords;
-    const std::uint64_t* view = ink + static_cast<std::size_t>(y) * b.inkWords;
-    for (int k = first >> 6; k <= (end - 1) >> 6; ++k)
-      own[k] = (own[k] & ~sw::Surface::WordBits(k, inFirst, inEnd)) |
-               (view[k] & sw::Surface::WordBits(k, first, end));
-  }
+  if (w->carryFrom)
+    CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(), w->carryFrom, w->carryInk.data());
+  else
+    CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(), b.memory32, b.ink.data());
   b.ink = std::move(bitmap->ownInk);
   bitmap->ownInk.clear();
   b.memory32 = nullptr;
