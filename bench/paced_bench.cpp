@@ -77,7 +77,8 @@ struct Replay {
   int turn = 0;
   // The screen on caller memories by turns, the back buffer drawing into them.
   void Share(int count) {
-    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(HeightFor(width));
+    const std::size_t n =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(HeightFor(width));
     memories.assign(static_cast<std::size_t>(count), std::vector<std::uint32_t>(n));
     gdi::UseScreenMemory(screen, memories[0].data());
     gdi::ShareScreenMemory(screen, true);

@@ -254,7 +254,8 @@ void SettleView(WindowTag* w) {
   b.drawnOn = false;
   const Rect r = w->viewRect;
   const int leftEdge = r.left & 15 ? sw::Surface::FirstTouched(r.left) : -1;
-  const int rightEdge = r.right < b.width && (r.right & 15) ? sw::Surface::EndTouched(r.right) - 1 : -1;
+  const int rightEdge =
+      r.right < b.width && (r.right & 15) ? sw::Surface::EndTouched(r.right) - 1 : -1;
   for (int y = 0; y < b.height; ++y) {
     if (y < r.top || y >= r.bottom) {
       sw::Blacken(b, y, 0, b.width);
@@ -303,11 +304,10 @@ void Carry(WindowTag* w) {
 void EndView(ObjTag* bitmap) {
   WindowTag* w = bitmap->viewOf;
   sw::Surface& b = bitmap->surface;
-  if (!w->carryFrom) SettleView(w);
-  if (w->carryFrom)
-    CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(), w->carryFrom, w->carryInk.data());
-  else
-    CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(), b.memory32, b.ink.data());
+  const bool carried = w->carryFrom != nullptr;
+  if (!carried) SettleView(w);
+  CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(),
+           carried ? w->carryFrom : b.memory32, carried ? w->carryInk.data() : b.ink.data());
   b.ink = std::move(bitmap->ownInk);
   bitmap->ownInk.clear();
   b.memory32 = nullptr;

@@ -27,13 +27,15 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels);
 // frame's last step, copying a back buffer onto the screen, costs nothing. Once a 32-bit bitmap
 // of the screen's size is copied with SrcCopy onto the same place of a screen on caller memory
 // twice running, the screen black outside that rectangle, the bitmap draws into whichever memory
-// the screen is on (what it holds there comes along when the screen changes memory, unless it
-// is first blackened all over), and the same copy again is skipped. Its drawing outside that rectangle is dropped before anything
-// reads the screen, as if clipped: it never showed. Any other use of the screen or of the bitmap
-// (drawing on the screen, another rectangle, the bitmap copied elsewhere, UseScreenMemory)
+// the screen is on, and the same copy again is skipped. What it holds comes along when the
+// screen changes memory, at its first drawing there, unless that drawing blackens the whole
+// rectangle; so the memories the screen left must stay valid until UseScreenMemory or
+// DestroyScreen. Transfers onto it clip to the rectangle, and what other drawing leaves outside
+// is blackened before anything reads the screen: it never showed. Any other use of the screen
+// or of the bitmap (drawing on the screen, another rectangle, the bitmap read, UseScreenMemory)
 // first puts the bitmap back on its own memory with what the rectangle shows, and the copies are
-// real again until the next one; the rectangle then shows the bitmap as far as it was drawn, not
-// the frame before. Needs both to keep their ink (the default).
+// real again until the next two alike; the rectangle then shows the bitmap as far as it was
+// drawn, not the frame before. Needs both to keep their ink (the default).
 void ShareScreenMemory(Window screen, bool share);
 // Whether a bitmap draws straight into the screen's memory now.
 bool ScreenMemoryShared(Window screen);

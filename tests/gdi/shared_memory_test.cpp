@@ -189,7 +189,8 @@ TEST(SharedScreenMemory, FallsBackToARealCopyWheneverTheCopyIsNotTheSameOne) {
     viewed += viewing;
     std::vector<std::function<void(World&)>> steps;
     if (pick(0, 9) != 0)
-      steps.push_back([](World& w) { gdi::FillRect(w.backDc, &Field, gdi::GetStockObject(gdi::BlackBrush)); });
+      steps.push_back(
+          [](World& w) { gdi::FillRect(w.backDc, &Field, gdi::GetStockObject(gdi::BlackBrush)); });
     for (int k = pick(0, 5); k > 0; --k) {
       const int x = pick(20, 170), y = pick(0, 110), w = pick(1, 60), h = pick(1, 40);
       const int kind = pick(0, 4), sx = pick(0, 200), sy = pick(0, 60);
