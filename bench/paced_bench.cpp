@@ -7,7 +7,11 @@
 //   paced    17 ms after the last one started, sleeping in between (one frame a wake-up),
 //   bursts   six back to back every 102 ms, sleeping in between (the saver's own rhythm at this
 //            size, which draws five frames ahead of their ticks each wake-up); a burst's time
-//            counts as six frames of its average.
+//            counts as six frames of its average,
+//   shared-hot, shared-paced
+//            as hot and paced, but the screen on six caller memories taken by turns, one a frame,
+//            and the back buffer drawing straight into them (ShareScreenMemory), as the saver's
+//            unzoomed shared-image path runs.
 // The screen is 1024 x 768, or 1920 x 1080 (width:1920): the same playfield in a wider back buffer
 // and screen. Counters: p50 and p90 of the frame in microseconds. The Cycle benchmark samples the whole
 // five-round cycle: every eighth frame is evicted and timed, the rest run untimed.
@@ -24,12 +28,13 @@
 #include "caches.h"
 #include "game/game.h"
 #include "gdi/screen.h"
+#include "gdi/software.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Mode { Hot, Evicted, Paced, Bursts };
+enum Mode { Hot, Evicted, Paced, Bursts, SharedHot, SharedPaced };
 
 constexpr int Width = 1024, Height = 768;
 int HeightFor(int width) { return width == 1920 ? 1080 : Height; }
@@ -42,6 +47,21 @@ struct Replay {
   int width;
   gdi::Window screen;
   std::uint32_t tick = StartTick;
+  std::vector<std::vector<std::uint32_t>> memories;
+  int turn = 0;
+  // The screen on caller memories by turns, the back buffer drawing into them.
+  void Share(int count) {
+    const std::size_t n =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(HeightFor(width));
+    memories.assign(static_cast<std::size_t>(count), std::vector<std::uint32_t>(n));
+    gdi::UseScreenMemory(screen, memories[0].data());
+    gdi::ShareScreenMemory(screen, true);
+  }
+  void NextMemory() {
+    if (memories.empty()) return;
+    turn = (turn + 1) % static_cast<int>(memories.size());
+    gdi::AlternateScreenMemory(screen, memories[static_cast<std::size_t>(turn)].data());
+  }
   ~Replay() {
     StopGame();
     gdi::DestroyScreen(screen);
@@ -80,14 +100,17 @@ void BM_RoundFrame(benchmark::State& state) {
   const int round = static_cast<int>(state.range(0));
   const auto mode = static_cast<Mode>(state.range(1));
   Replay game(static_cast<int>(state.range(2)));
+  const bool shared = mode == SharedHot || mode == SharedPaced;
+  if (shared) game.Share(BurstFrames);
   game.ToRound(round);
   std::vector<double> times;
   auto lastStart = Clock::now();
   for (auto _ : state) {
     if (BossRound != round) game.ToRound(round);  // the round ended: play it again
     if (mode == Evicted) bench::EvictCaches();
+    game.NextMemory();
     const int frames = mode == Bursts ? BurstFrames : 1;
-    if (mode == Paced || mode == Bursts)
+    if (mode == Paced || mode == Bursts || mode == SharedPaced)
       std::this_thread::sleep_until(lastStart + std::chrono::milliseconds(Step * frames));
     lastStart = Clock::now();
     double t = 0;
@@ -106,6 +129,18 @@ BENCHMARK(BM_RoundFrame)
 BENCHMARK(BM_RoundFrame)
     ->ArgNames({"round", "mode", "width"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {Paced}, {Width, 1920}})
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"round", "mode", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {SharedHot}, {Width, 1920}})
+    ->Iterations(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"round", "mode", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {SharedPaced}, {Width, 1920}})
     ->Iterations(120)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

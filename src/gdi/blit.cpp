@@ -99,9 +99,9 @@ struct Axis {
   }
 };
 
-// False when nothing of the axis is visible.
-bool Clip(Axis& a, int dstLimit, int srcLimit) {
-  std::int64_t lo = std::max<std::int64_t>(a.start, 0);
+// False when nothing of the axis is visible within [dstLow, dstLimit).
+bool Clip(Axis& a, int dstLow, int dstLimit, int srcLimit) {
+  std::int64_t lo = std::max<std::int64_t>(a.start, dstLow);
   std::int64_t hi = std::min<std::int64_t>(a.start + a.dstSize, dstLimit);
   if (lo >= hi) return false;
   a.first = static_cast<int>(lo);
@@ -344,6 +344,7 @@ void Rows8(Surface& d, const Surface& s, const Axis& ax, const Axis& ay, const i
 
 bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw, int sh,
               std::uint32_t rop) {
+  if (sw::CopiedOntoItself(dst, x, y, w, h, src, sx, sy, sw, sh, rop)) return true;
   Surface* d = sw::Target(dst);
   if (!d) return false;
   if (rop == Blackness) {
@@ -351,10 +352,11 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
     const std::int64_t x1 = w < 0 ? std::int64_t{x} + 1 : std::int64_t{x} + w;
     const std::int64_t y0 = h < 0 ? std::int64_t{y} + h + 1 : y;
     const std::int64_t y1 = h < 0 ? std::int64_t{y} + 1 : std::int64_t{y} + h;
-    const int cx0 = static_cast<int>(std::max<std::int64_t>(x0, 0));
-    const int cx1 = static_cast<int>(std::min<std::int64_t>(x1, d->width));
-    const int cy0 = static_cast<int>(std::max<std::int64_t>(y0, 0));
-    const int cy1 = static_cast<int>(std::min<std::int64_t>(y1, d->height));
+    const Rect area = sw::Drawable(dst, *d);
+    const int cx0 = static_cast<int>(std::max<std::int64_t>(x0, area.left));
+    const int cx1 = static_cast<int>(std::min<std::int64_t>(x1, area.right));
+    const int cy0 = static_cast<int>(std::max<std::int64_t>(y0, area.top));
+    const int cy1 = static_cast<int>(std::min<std::int64_t>(y1, area.bottom));
     const sw::Ink black = sw::MakeInk(*d, 0);
     sw::FillBlock(*d, cy0, cy1, cx0, cx1, black.rgb, black.index);
     return true;
@@ -367,7 +369,9 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
 
   Axis ax = MakeAxis(x, w, sx, sw, true);
   Axis ay = MakeAxis(y, h, sy, sh, false);
-  if (!Clip(ax, d->width, s->width) || !Clip(ay, d->height, s->height)) return true;
+  const Rect area = sw::Drawable(dst, *d);
+  if (!Clip(ax, area.left, area.right, s->width) || !Clip(ay, area.top, area.bottom, s->height))
+    return true;
 
   // A transfer within one surface reads from a copy, so overlapping rectangles stay intact.
   std::optional<Surface> copy;
@@ -412,6 +416,7 @@ bool Transfer(Dc dst, int x, int y, int w, int h, Dc src, int sx, int sy, int sw
       case Op::And: Rows32<Op::And>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
       case Op::Paint: Rows32<Op::Paint>(*d, px, s->width, inked, ax, ay, m, r, direct, row); break;
     }
+    sw::ShareAfterCopy(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
   } else {
     switch (op) {
       case Op::Copy: Rows8<Op::Copy>(*d, *s, ax, ay, m, r); break;

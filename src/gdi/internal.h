@@ -212,6 +212,11 @@ struct ObjTag {
   sw::Surface surface;  // bitmaps
 
   std::vector<PaletteEntry> entries;  // palettes
+
+  // Bitmaps drawing straight into a screen's memory (ShareScreenMemory): the screen, and the
+  // bitmap's record of its own memory, which keeps what lies outside the copied rectangle.
+  WindowTag* viewOf = nullptr;
+  std::vector<std::uint64_t> ownInk;
 };
 
 struct WindowTag;
@@ -240,14 +245,43 @@ struct WindowTag {
   std::vector<std::pair<std::uint32_t*, std::vector<std::uint64_t>>> leftMemories;
   // The screen's ink record at the last TakeScreenChanges; empty before the first.
   std::vector<std::uint64_t> reportedInk;
+  // ShareScreenMemory: whether a bitmap may draw straight into the screen's memory, the one that
+  // does, and the rectangle of it that the screen shows.
+  bool shareMemory = false;
+  ObjTag* view = nullptr;
+  Rect viewRect{0, 0, 0, 0};
+  // The bitmap last copied onto the screen and where: sharing starts on the second such copy.
+  ObjTag* lastCopied = nullptr;
+  Rect lastCopiedRect{0, 0, 0, 0};
+  // Since the screen took another memory, the bitmap has not been drawn on: what it holds inside
+  // the rectangle is still in the memory the screen left, with this record, and comes over when
+  // it is first drawn on, unless that drawing blackens the whole rectangle.
+  std::uint32_t* carryFrom = nullptr;
+  std::vector<std::uint64_t> carryInk;
 };
 
 namespace sw {
 
 // The surface a DC draws on, or null (information contexts, bad handles). Target is for
-// drawing (it drops an 8-bit surface's expanded copy); Source only reads.
+// drawing (it drops an 8-bit surface's expanded copy); Source only reads. Either puts a bitmap
+// that draws into a screen's memory back on its own when the screen itself, or the bitmap as a
+// source, is used otherwise than by its final copy.
 Surface* Target(Dc dc);
 Surface* Source(Dc dc);
+// Where drawing on dc's surface s can show: all of it, or the rectangle the screen shows of a
+// bitmap drawing into the screen's memory (transfers clip to it; what other drawing leaves
+// outside is blackened before the screen is read).
+Rect Drawable(Dc dc, const Surface& s);
+// Before a fill of rect with black on dc: a bitmap drawing into the screen's memory that the
+// fill blackens all over needs nothing of what it held.
+void WillBlacken(Dc dc, Rect rect);
+// The final copy of a bitmap that draws into the screen's memory: true when src is that bitmap
+// and the rectangle is the one shown, and then the screen is brought up to date without a copy.
+bool CopiedOntoItself(Dc dst, int x, int y, int width, int height, Dc src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, std::uint32_t rop);
+// After a copy: the bitmap of src starts drawing into the screen's memory, where it may.
+void ShareAfterCopy(Dc dst, int x, int y, int width, int height, Dc src, int srcX, int srcY,
+                    int srcWidth, int srcHeight, std::uint32_t rop);
 // A colour reference as 0x00RRGGBB, palette indexes looked up in the DC's palette.
 std::uint32_t Resolve(Dc dc, ColorRef color);
 bool IsLiveDc(Dc dc);

@@ -1013,6 +1013,8 @@ bool RoundRect(Dc dc, int left, int top, int right, int bottom, int ellipseWidth
 int FillRect(Dc dc, const Rect* rect, Obj brush) {
   if (!sw::IsLiveDc(dc) || !rect || !sw::IsLiveObj(brush) || brush->kind != sw::Kind::Brush)
     return 0;
+  if (brush->color != sw::NoColor && sw::Resolve(dc, brush->color) == 0)
+    sw::WillBlacken(dc, *rect);
   Surface* s = sw::Target(dc);
   if (!s) return 1;
   Ink ink{};

@@ -234,8 +234,119 @@ const std::uint32_t* sw::Surface::Expanded() {
   return expanded.data();
 }
 
+namespace {
+
+sw::Surface* SurfaceOf(Dc dc) {
+  switch (dc->type) {
+    case DcTag::Type::Memory: return &dc->bitmap->surface;
+    case DcTag::Type::Window: return &dc->window->screen.surface;
+    case DcTag::Type::Info: return nullptr;
+  }
+  return nullptr;
+}
+
+// What the bitmap drawing into the screen's memory drew outside the rectangle shown is dropped,
+// as if clipped (nothing was shown in between), and the screen's record takes the bitmap's: the
+// two describe the same memory.
+void SettleView(WindowTag* w) {
+  sw::Surface& b = w->view->surface;
+  if (!b.drawnOn) return;
+  b.drawnOn = false;
+  const Rect r = w->viewRect;
+  const int leftEdge = r.left & 15 ? sw::Surface::FirstTouched(r.left) : -1;
+  const int rightEdge =
+      r.right < b.width && (r.right & 15) ? sw::Surface::EndTouched(r.right) - 1 : -1;
+  for (int y = 0; y < b.height; ++y) {
+    if (y < r.top || y >= r.bottom) {
+      sw::Blacken(b, y, 0, b.width);
+      continue;
+    }
+    if (r.left > 0) sw::Blacken(b, y, 0, r.left);
+    if (r.right < b.width) sw::Blacken(b, y, r.right, b.width);
+    if (leftEdge >= 0) sw::SettleEdge(b, y, leftEdge);
+    if (rightEdge >= 0) sw::SettleEdge(b, y, rightEdge);
+  }
+  sw::Surface& s = w->screen.surface;
+  std::copy(b.ink.begin(), b.ink.end(), s.ink.begin());
+  s.drawnOn = true;
+}
+
+// Rectangle r of one screen-sized memory and its record onto another: the stretches wholly inside
+// take the source's bits, those across r's edges keep their own as well.
+void CopyRect(const sw::Surface& b, Rect r, std::uint32_t* toPixels, std::uint64_t* toInk,
+              const std::uint32_t* fromPixels, const std::uint64_t* fromInk) {
+  const int first = sw::Surface::FirstTouched(r.left), end = sw::Surface::EndTouched(r.right);
+  const int inFirst = sw::Surface::FirstInside(r.left), inEnd = b.EndInside(r.right);
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width);
+    std::memcpy(toPixels + at + r.left, fromPixels + at + r.left,
+                static_cast<std::size_t>(r.right - r.left) * 4);
+    std::uint64_t* to = toInk + static_cast<std::size_t>(y) * b.inkWords;
+    const std::uint64_t* from = fromInk + static_cast<std::size_t>(y) * b.inkWords;
+    for (int k = first >> 6; k <= (end - 1) >> 6; ++k)
+      to[k] = (to[k] & ~sw::Surface::WordBits(k, inFirst, inEnd)) |
+              (from[k] & sw::Surface::WordBits(k, first, end));
+  }
+}
+
+// The bitmap's picture inside the rectangle comes over from the memory the screen left.
+void Carry(WindowTag* w) {
+  if (!w->carryFrom) return;
+  sw::Surface& b = w->view->surface;
+  CopyRect(b, w->viewRect, b.memory32, b.ink.data(), w->carryFrom, w->carryInk.data());
+  w->carryFrom = nullptr;
+  b.drawnOn = true;
+}
+
+// The bitmap goes back to its own memory, which takes what the rectangle shows (or, not drawn on
+// since the screen took another memory, what the memory left holds); what lies outside is as it
+// was when the bitmap started drawing into the screen's memory.
+void EndView(ObjTag* bitmap) {
+  WindowTag* w = bitmap->viewOf;
+  sw::Surface& b = bitmap->surface;
+  const bool carried = w->carryFrom != nullptr;
+  if (!carried) SettleView(w);
+  CopyRect(b, w->viewRect, b.px32.data(), bitmap->ownInk.data(),
+           carried ? w->carryFrom : b.memory32, carried ? w->carryInk.data() : b.ink.data());
+  b.ink = std::move(bitmap->ownInk);
+  bitmap->ownInk.clear();
+  b.memory32 = nullptr;
+  b.drawnOn = true;
+  w->view = nullptr;
+  w->carryFrom = nullptr;
+  bitmap->viewOf = nullptr;
+}
+
+// Whether the screen is black outside r: its record says so of every stretch that r leaves
+// alone, and the pixels of the stretches across r's edges.
+bool BlackAround(const sw::Surface& s, Rect r) {
+  const int first = sw::Surface::FirstTouched(r.left), end = sw::Surface::EndTouched(r.right);
+  auto black = [&](int y, int x0, int x1) {
+    const std::uint32_t* row = s.Pixels32() + static_cast<std::size_t>(y) * s.width;
+    return std::all_of(row + x0, row + x1, [](std::uint32_t p) { return p == 0; });
+  };
+  auto inked = [&](int y, int k) { return (s.InkRow(y)[k >> 6] >> (k & 63) & 1) != 0; };
+  for (int y = 0; y < s.height; ++y) {
+    const bool across = y >= r.top && y < r.bottom;
+    const std::uint64_t* row = s.InkRow(y);
+    for (int k = 0; k < s.inkWords; ++k)
+      if ((row[k] & (across ? ~sw::Surface::WordBits(k, first, end) : ~std::uint64_t{0})) != 0)
+        return false;
+    if (!across) continue;
+    if (inked(y, first) && !black(y, first << sw::Surface::InkShift, r.left)) return false;
+    if (inked(y, end - 1) && !black(y, r.right, std::min(s.width, end << sw::Surface::InkShift)))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 sw::Surface* sw::Target(Dc dc) {
-  Surface* s = Source(dc);
+  if (!IsLiveDc(dc)) return nullptr;
+  if (dc->type == DcTag::Type::Window && dc->window->view) EndView(dc->window->view);
+  if (dc->type == DcTag::Type::Memory && dc->bitmap->viewOf) Carry(dc->bitmap->viewOf);
+  Surface* s = SurfaceOf(dc);
   if (!s) return s;
   s->drawnOn = true;
   if (s->bpp == 8) s->expandedValid = false;
@@ -244,12 +355,75 @@ sw::Surface* sw::Target(Dc dc) {
 
 sw::Surface* sw::Source(Dc dc) {
   if (!IsLiveDc(dc)) return nullptr;
-  switch (dc->type) {
-    case DcTag::Type::Memory: return &dc->bitmap->surface;
-    case DcTag::Type::Window: return &dc->window->screen.surface;
-    case DcTag::Type::Info: return nullptr;
-  }
-  return nullptr;
+  if (dc->type == DcTag::Type::Memory && dc->bitmap->viewOf) EndView(dc->bitmap);
+  if (dc->type == DcTag::Type::Window && dc->window->view) SettleView(dc->window);
+  return SurfaceOf(dc);
+}
+
+Rect sw::Drawable(Dc dc, const Surface& s) {
+  if (dc->type == DcTag::Type::Memory && dc->bitmap->viewOf) return dc->bitmap->viewOf->viewRect;
+  return {0, 0, s.width, s.height};
+}
+
+void sw::WillBlacken(Dc dc, Rect rect) {
+  if (!IsLiveDc(dc) || dc->type != DcTag::Type::Memory || !dc->bitmap->viewOf) return;
+  WindowTag* w = dc->bitmap->viewOf;
+  const Rect r = w->viewRect;
+  if (rect.left <= r.left && rect.top <= r.top && rect.right >= r.right && rect.bottom >= r.bottom)
+    w->carryFrom = nullptr;
+}
+
+bool sw::CopiedOntoItself(Dc dst, int x, int y, int width, int height, Dc src, int srcX, int srcY,
+                          int srcWidth, int srcHeight, std::uint32_t rop) {
+  if (rop != SrcCopy || !IsLiveDc(dst) || dst->type != DcTag::Type::Window || !IsLiveDc(src) ||
+      src->type != DcTag::Type::Memory)
+    return false;
+  WindowTag* w = dst->window;
+  const Rect r = w->viewRect;
+  if (!w->view || src->bitmap != w->view || x != r.left || y != r.top ||
+      width != r.right - r.left || height != r.bottom - r.top || srcX != x || srcY != y ||
+      srcWidth != width || srcHeight != height)
+    return false;
+  Carry(w);
+  SettleView(w);
+  return true;
+}
+
+void sw::ShareAfterCopy(Dc dst, int x, int y, int width, int height, Dc src, int srcX, int srcY,
+                        int srcWidth, int srcHeight, std::uint32_t rop) {
+  if (rop != SrcCopy || !IsLiveDc(dst) || dst->type != DcTag::Type::Window || !IsLiveDc(src) ||
+      src->type != DcTag::Type::Memory)
+    return;
+  WindowTag* w = dst->window;
+  ObjTag* bitmap = src->bitmap;
+  Surface& s = w->screen.surface;
+  Surface& b = bitmap->surface;
+  // Only on caller memory: a screen on its own memory is copied out by its host anyway.
+  if (!w->shareMemory || w->view || bitmap->viewOf || bitmap->stock || !s.memory32) return;
+  if (b.bpp != 32 || b.width != s.width || b.height != s.height || !b.KeepsInk() || !s.KeepsInk())
+    return;
+  if (srcX != x || srcY != y || srcWidth != width || srcHeight != height || width <= 0 ||
+      height <= 0 || x < 0 || y < 0 || width > s.width - x || height > s.height - y)
+    return;
+  const Rect r{x, y, x + width, y + height};
+  // A copy seen once may be a one-off; the same copy twice running is taken as the frame's.
+  const Rect last = w->lastCopiedRect;
+  const bool again = w->lastCopied == bitmap && last.left == r.left && last.top == r.top &&
+                     last.right == r.right && last.bottom == r.bottom;
+  w->lastCopied = bitmap;
+  w->lastCopiedRect = r;
+  if (!again) return;
+  // What the bitmap draws outside r is blackened again, which is only right where the screen
+  // is black.
+  if (!BlackAround(s, r)) return;
+  bitmap->ownInk = std::move(b.ink);
+  b.ink = s.ink;
+  b.memory32 = s.memory32;
+  b.drawnOn = false;
+  bitmap->viewOf = w;
+  w->view = bitmap;
+  w->viewRect = r;
+  w->carryFrom = nullptr;
 }
 
 std::uint32_t sw::Resolve(Dc dc, ColorRef color) {
@@ -417,6 +591,11 @@ bool DeleteObject(Obj obj) {
   if (!sw::IsLiveObj(obj)) return false;
   if (obj->stock) return true;
   if (obj->selections > 0) return false;
+  if (obj->viewOf) {
+    SettleView(obj->viewOf);
+    obj->viewOf->view = nullptr;
+    obj->viewOf->carryFrom = nullptr;
+  }
   LiveObjects().erase(obj);
   delete obj;
   return true;
@@ -513,12 +692,14 @@ Window CreateScreen(int width, int height) {
 
 void DestroyScreen(Window screen) {
   if (!screen) return;
+  if (screen->view) EndView(screen->view);
   while (!screen->dcs.empty()) ReleaseWindowDc(screen, screen->dcs.back());
   delete screen;
 }
 
 void ReadScreen(Window screen, std::uint32_t* out) {
   if (!screen || !out) return;
+  if (screen->view) SettleView(screen);
   const sw::Surface& s = screen->screen.surface;
   std::copy(s.Pixels32(), s.Pixels32() + s.PixelCount(), out);
 }
@@ -539,6 +720,7 @@ struct OpenRun {
 void TakeScreenChanges(Window screen, Rect area, std::vector<Rect>& out) {
   out.clear();
   if (!screen) return;
+  if (screen->view) SettleView(screen);
   sw::Surface& s = screen->screen.surface;
   if (!s.drawnOn) return;
   s.drawnOn = false;
@@ -610,11 +792,14 @@ void SetDisplayBitsPerPixel(int bitsPerPixel) { displayBits = bitsPerPixel; }
 void SetInkKept(bool kept) { keepInk = kept; }
 
 const std::uint32_t* ScreenPixels(Window screen) {
-  return screen ? screen->screen.surface.Pixels32() : nullptr;
+  if (!screen) return nullptr;
+  if (screen->view) SettleView(screen);
+  return screen->screen.surface.Pixels32();
 }
 
 const std::uint64_t* ScreenInk(Window screen, int y) {
   if (!screen) return nullptr;
+  if (screen->view) SettleView(screen);
   const sw::Surface& s = screen->screen.surface;
   if (!s.KeepsInk() || y < 0 || y >= s.height) return nullptr;
   return s.InkRow(y);
@@ -624,6 +809,7 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents) {
   if (!screen) return false;
   sw::Surface& s = screen->screen.surface;
   if (pixels == s.memory32) return true;
+  if (screen->view) EndView(screen->view);
   const std::size_t n = s.PixelCount();
   if (pixels) {
     if (keepContents)
@@ -649,6 +835,7 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   if (!screen || !pixels || !screen->screen.surface.memory32) return false;
   sw::Surface& s = screen->screen.surface;
   if (pixels == s.memory32) return true;
+  if (screen->view) SettleView(screen);
   auto& left = screen->leftMemories;
   const bool inked = s.KeepsInk();
   std::pair<std::uint32_t*, std::vector<std::uint64_t>> leaving{s.memory32, std::move(s.ink)};
@@ -666,8 +853,33 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   s.memory32 = pixels;
   s.drawnOn = true;
   left.push_back(std::move(leaving));
+  if (screen->view && !BlackAround(s, screen->viewRect)) {
+    // Ink beside the rectangle, from before the bitmap drew into the screen's memory.
+    EndView(screen->view);
+  } else if (screen->view) {
+    // The bitmap follows, with the record of the memory it comes to: that memory holds, inside
+    // the rectangle, only what the bitmap drew there, and black outside.
+    sw::Surface& b = screen->view->surface;
+    if (screen->carryFrom == pixels) {
+      screen->carryFrom = nullptr;
+    } else if (!screen->carryFrom) {
+      screen->carryFrom = b.memory32;
+      screen->carryInk.swap(b.ink);
+    }
+    b.memory32 = pixels;
+    b.ink = s.ink;
+    b.drawnOn = false;
+  }
   return true;
 }
+
+void ShareScreenMemory(Window screen, bool share) {
+  if (!screen) return;
+  screen->shareMemory = share;
+  if (!share && screen->view) EndView(screen->view);
+}
+
+bool ScreenMemoryShared(Window screen) { return screen && screen->view; }
 
 int ScreenWidth(Window screen) { return screen ? screen->screen.surface.width : 0; }
 int ScreenHeight(Window screen) { return screen ? screen->screen.surface.height : 0; }

@@ -23,6 +23,22 @@ bool UseScreenMemory(Window screen, std::uint32_t* pixels, bool keepContents = t
 // the screen has not left since the last UseScreenMemory is blackened first. False for null
 // pixels, or when the screen is on memory of its own.
 bool AlternateScreenMemory(Window screen, std::uint32_t* pixels);
+// Lets a memory bitmap draw straight into the screen's caller memory (off by default), so that a
+// frame's last step, copying a back buffer onto the screen, costs nothing. Once a 32-bit bitmap
+// of the screen's size is copied with SrcCopy onto the same place of a screen on caller memory
+// twice running, the screen black outside that rectangle, the bitmap draws into whichever memory
+// the screen is on, and the same copy again is skipped. What it holds comes along when the
+// screen changes memory, at its first drawing there, unless that drawing blackens the whole
+// rectangle; so the memories the screen left must stay valid until UseScreenMemory or
+// DestroyScreen. Transfers onto it clip to the rectangle, and what other drawing leaves outside
+// is blackened before anything reads the screen: it never showed. Any other use of the screen
+// or of the bitmap (drawing on the screen, another rectangle, the bitmap read, UseScreenMemory)
+// first puts the bitmap back on its own memory with what the rectangle shows, and the copies are
+// real again until the next two alike; the rectangle then shows the bitmap as far as it was
+// drawn, not the frame before. Needs both to keep their ink (the default).
+void ShareScreenMemory(Window screen, bool share);
+// Whether a bitmap draws straight into the screen's memory now.
+bool ScreenMemoryShared(Window screen);
 // The screen's record of which 16-column stretches of row y may hold anything but black: bit k
 // of word k / 64 stands for columns [16k, 16k + 16), a clear bit for black. Null when the screen
 // keeps no record: then any stretch may hold anything.

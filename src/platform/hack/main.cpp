@@ -182,6 +182,9 @@ int Run(const hack::Options& options, int wakeRead) {
         !session->Zoomed()) {
       session->DrawInto(shared.Pixels());
       if (!session->InPlace()) shared.Close();
+      // The back buffer draws into the images themselves, where nothing else writes into them:
+      // the frame-rate overlay is copied into the image, outside the drawing layer's records.
+      if (session->InPlace() && !options.fps) gdi::ShareScreenMemory(session->Screen(), true);
     }
     if (!target.KeepImage(!shared.IsOpen())) return false;
     if (!shared.IsOpen() && pixels::SharesPixels(session->Layout(), target.Pixels()))

@@ -184,6 +184,7 @@ bool SaverHost::PresentShared(const std::vector<gdi::Rect>* areas) {
     shared_.WaitUntilRead();
     inPlace_ = shared_.Pixels();
     gdi::UseScreenMemory(screen_, inPlace_);
+    gdi::ShareScreenMemory(screen_, true);  // the back buffer draws into the images themselves
     latestImage_ = x11::SharedPresenter::Main;
   }
   // The game's last frame may be one drawn ahead, in an image of its own.

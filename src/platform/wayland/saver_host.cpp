@@ -105,7 +105,10 @@ bool SaverHost::StartOn(Output& output) {
   }
   for (pixels::ChangedCopy& copy : copies_) copy.Forget();
   drawing_ = &buffers_[0];
-  if (!zoomed_) gdi::UseScreenMemory(screen_, drawing_->pixels);
+  if (!zoomed_) {
+    gdi::UseScreenMemory(screen_, drawing_->pixels);
+    gdi::ShareScreenMemory(screen_, true);  // the back buffer draws into the buffers themselves
+  }
   gameSurface_ = output.surface;
   gameName_ = output.name;
   connection_.SetGameOutput(&output);
