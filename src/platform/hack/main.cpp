@@ -101,6 +101,7 @@ class Session {
     const std::uint32_t tick = TickCount();
     StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
     screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);
+    missed_.Reset(x11::SharedPresenter::MaxImages, layout_.gameWidth, layout_.gameHeight);
     CreateGame(screen_, tick);
   }
   Session(const Session&) = delete;
@@ -115,7 +116,6 @@ class Session {
   const pixels::Layout& Layout() const { return layout_; }
   bool Zoomed() const { return layout_.zoom != 1 || layout_.oneAndAHalf; }
   const std::uint32_t* Pixels() const { return gdi::ScreenPixels(screen_); }
-  const std::uint64_t* Ink(int y) const { return gdi::ScreenInk(screen_, y); }
 
   // Where memory holds the screen's own pixels, the game draws straight into it and no frame is
   // copied. The memory must outlive the session: a resize makes a new session.
@@ -123,41 +123,52 @@ class Session {
     inPlace_ = Ok() && memory != nullptr && gdi::UseScreenMemory(screen_, memory);
   }
   bool InPlace() const { return inPlace_; }
-  // Scaled or converted frames copy only what changed since the last: into the target's image,
-  // or into each shared image, which last held the frame some turns back.
-  pixels::ChangedCopy& Copy() { return copy_; }
-  // Copies the frame scaled into a shared image, whole where the image has not had one yet.
-  void CopyInto(const pixels::Image& image, int k) {
-    pixels::ChangedCopy& copy = imageCopies_[k];
-    if (!copied_[k]) {
+  // Copies the frame scaled or converted into the target's one image, which holds the frame
+  // before: whole where it has not had one yet, else only what the frame changed.
+  void CopyIntoTarget(const pixels::Image& image, bool whole) {
+    if (whole) {
       pixels::ClearImage(image);
-      copied_[k] = true;
-      copy.Forget();
-      copy.Copy(Pixels(), layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+      pixels::CopyScaled(Pixels(), layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
     } else {
-      copy.Copy(Pixels(), layout_, GamePlayfield(), image, [&](int y) { return Ink(y); });
+      pixels::CopyChanges(Pixels(), layout_, changes_, image, copied_);
+    }
+  }
+  // Copies the frame scaled into shared image k, which last held a frame some turns back: whole
+  // where it has not had one yet, else all that it has missed since.
+  void CopyInto(const pixels::Image& image, int k) {
+    missed_.Take(k, toCopy_);
+    if (!cleared_[k]) {
+      pixels::ClearImage(image);
+      cleared_[k] = true;
+      pixels::CopyScaled(Pixels(), layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    } else {
+      pixels::CopyChanges(Pixels(), layout_, toCopy_, image, copied_);
     }
   }
 
   // Taken after every frame: what it changed on the screen since the frame before, which is what
   // the window shows when this frame's puts land.
-  void TakeChanges() { gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_); }
+  void TakeChanges() {
+    gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
+    missed_.Add(changes_);
+  }
   const std::vector<gdi::Rect>& Changes() const { return changes_; }
 
  private:
   pixels::Layout layout_;
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
-  pixels::ChangedCopy copy_;
-  pixels::ChangedCopy imageCopies_[x11::SharedPresenter::MaxImages];
-  bool copied_[x11::SharedPresenter::MaxImages] = {};
+  pixels::MissedChanges missed_;  // of each shared image
+  bool cleared_[x11::SharedPresenter::MaxImages] = {};
   std::vector<gdi::Rect> changes_;
+  std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copies
 };
 
-// A shared image as the copies see it: the screen's own layout.
+// A shared image as the copies see it: the screen's own layout. Taken by turns with images
+// ahead, each was last written frames ago, and its lines have left the cache.
 pixels::Image ImageOf(const x11::SharedPresenter& shared, int image) {
   return {reinterpret_cast<std::uint8_t*>(shared.Pixels(image)), shared.Width(), shared.Height(),
-          shared.Width() * 4, {}};
+          shared.Width() * 4, {}, /*cold=*/shared.ImagesAhead() > 0};
 }
 
 int Run(const hack::Options& options, int wakeRead) {
@@ -316,16 +327,7 @@ int Run(const hack::Options& options, int wakeRead) {
       shared.Put(framePuts(image, whole), latest);
     } else {
       const pixels::Image& image = target.Pixels();
-      const pixels::Layout& layout = session->Layout();
-      if (whole && !session->InPlace()) {
-        pixels::ClearImage(image);
-        session->Copy().Forget();
-        session->Copy().Copy(session->Pixels(), layout,
-                             {0, 0, layout.gameWidth, layout.gameHeight}, image);
-      } else if (!session->InPlace()) {
-        session->Copy().Copy(session->Pixels(), layout, GamePlayfield(), image,
-                             [&](int y) { return session->Ink(y); });
-      }
+      if (!session->InPlace()) session->CopyIntoTarget(image, whole);
       if (!target.Put(framePuts(image, whole))) {
         if (StopFollows(wakeRead)) break;
         std::fprintf(stderr, "%s: %s\n", Program, target.Error().c_str());

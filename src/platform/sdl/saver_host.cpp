@@ -97,6 +97,7 @@ void SaverHost::PresentFrame() {
   // Against the frame before, which is what the window shows when this frame's puts land: every
   // frame is put, in order, frames drawn ahead included.
   gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
+  if (zoomed_) missed_.Add(changes_);
   if (drawingAhead_) {
     aheadWaiting_ = true;  // no paint until its tick
     if (drawingImage_ != x11::SharedPresenter::Main) {
@@ -270,30 +271,30 @@ bool SaverHost::PresentZoomedShared(bool whole) {
 
 // Copies the game's screen scaled into a shared image, and returns the rectangles to put: the
 // last frame's changes, scaled, since the window shows the frame before. The image itself may last
-// have held a frame some turns back; its own copy knows what changed since then.
+// have held a frame some turns back, and gets all that it has missed since.
 const std::vector<gdi::Rect>& SaverHost::CopyZoomed(int image, bool whole) {
   shared_.WaitUntilRead(image);
+  // Taken by turns with images ahead, each was last written frames ago: its lines have left the
+  // cache.
   const pixels::Image to{reinterpret_cast<std::uint8_t*>(shared_.Pixels(image)), width_, height_,
-                         width_ * 4, {}};
+                         width_ * 4, {}, /*cold=*/shared_.ImagesAhead() > 0};
   pixels::Layout at = layout_;
   const int scaledW = at.oneAndAHalf ? at.gameWidth * 3 / 2 : at.gameWidth * at.zoom;
   const int scaledH = at.oneAndAHalf ? at.gameHeight * 3 / 2 : at.gameHeight * at.zoom;
   at.left = (width_ - scaledW) / 2;
   at.top = (height_ - scaledH) / 2;
-  const pixels::InkRows ink = [&](int y) { return gdi::ScreenInk(screen_, y); };
-  pixels::ChangedCopy& copy = sharedCopies_[image];
+  missed_.Take(image, toCopy_);
   scaledChanges_.clear();
   if (whole || !sharedCleared_[image]) {
     pixels::ClearImage(to);
     sharedCleared_[image] = true;
-    copy.Forget();
-    copy.Copy(gdi::ScreenPixels(screen_), at, {0, 0, at.gameWidth, at.gameHeight}, to);
+    pixels::CopyScaled(gdi::ScreenPixels(screen_), at, {0, 0, at.gameWidth, at.gameHeight}, to);
     if (whole) {
       scaledChanges_.push_back({0, 0, width_, height_});
       return scaledChanges_;
     }
   } else {
-    copy.Copy(gdi::ScreenPixels(screen_), at, GamePlayfield(), to, ink);
+    pixels::CopyChanges(gdi::ScreenPixels(screen_), at, toCopy_, to, copied_);
   }
   for (const gdi::Rect& r : changes_) {
     const gdi::Rect s = pixels::ScaledArea(at, r, width_, height_);
@@ -364,6 +365,7 @@ bool SaverHost::RegisterWindowClass() {
   shownHeight_ = windowHeight_;
   layout_ = pixels::ChooseLayout(zoom_, width_, height_);
   zoomed_ = layout_.zoom != 1 || layout_.oneAndAHalf;
+  missed_.Reset(x11::SharedPresenter::MaxImages, layout_.gameWidth, layout_.gameHeight);
   if (!MakeScreen()) return false;
   StartProgram(zoomed_ ? layout_.gameWidth : width_, zoomed_ ? layout_.gameHeight : height_,
                TickCount());

@@ -114,9 +114,11 @@ class SaverHost final : public shell::Host {
   bool zoomed_ = false;
   pixels::Layout layout_;
   pixels::ChangedCopy zoomedCopy_;  // into the window surface
-  // Into each shared image, and whether that image has been blackened around the game yet.
-  pixels::ChangedCopy sharedCopies_[x11::SharedPresenter::MaxImages];
+  // What each shared image has missed of the game's frames, and whether it has been blackened
+  // around the game yet.
+  pixels::MissedChanges missed_;
   bool sharedCleared_[x11::SharedPresenter::MaxImages] = {};
+  std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copy into a shared image
   bool zoomedShared_ = false;  // the last zoomed frame went through the shared images
   // What the game's last frame changed on its screen, since the frame before it.
   std::vector<gdi::Rect> changes_;

@@ -103,7 +103,7 @@ bool SaverHost::StartOn(Output& output) {
       return false;
     }
   }
-  for (pixels::ChangedCopy& copy : copies_) copy.Forget();
+  missed_.Reset(BufferCount, layout_.gameWidth, layout_.gameHeight);
   drawing_ = &buffers_[0];
   if (!zoomed_) {
     gdi::UseScreenMemory(screen_, drawing_->pixels);
@@ -214,20 +214,18 @@ void SaverHost::DrawInto(Buffer* buffer) {
 
 void SaverHost::CopyZoomed() {
   if (screen_ == nullptr || drawing_ == nullptr) return;
+  // Each buffer was last given the frame before last, or an older one: its lines have left the
+  // cache, and it gets all that it has missed since.
   const pixels::Image image{reinterpret_cast<std::uint8_t*>(drawing_->pixels), width_, height_,
-                            width_ * 4, {}};
-  // Each buffer was last given the frame before last, or an older one: its own record of what it
-  // holds decides what this frame must change in it.
-  pixels::ChangedCopy& copy = copies_[static_cast<std::size_t>(drawing_ - buffers_.data())];
+                            width_ * 4, {}, /*cold=*/true};
+  missed_.Take(static_cast<int>(drawing_ - buffers_.data()), toCopy_);
   const std::uint32_t* game = gdi::ScreenPixels(screen_);
   if (framesPainted_ < 2) {
     // The game blackens its whole screen in its first frames; later it draws only the playfield.
-    copy.Forget();
-    copy.Copy(game, layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
+    pixels::CopyScaled(game, layout_, {0, 0, layout_.gameWidth, layout_.gameHeight}, image);
     return;
   }
-  copy.Copy(game, layout_, GamePlayfield(), image,
-            [this](int y) { return gdi::ScreenInk(screen_, y); });
+  pixels::CopyChanges(game, layout_, toCopy_, image, copied_);
 }
 
 // What this frame changed on the output since the frame before it, which is what the compositor
@@ -237,22 +235,24 @@ void SaverHost::TakeDamage(std::vector<gdi::Rect>& out) {
   if (screen_ == nullptr) return;
   gdi::TakeScreenChanges(screen_, {0, 0, gdi::ScreenWidth(screen_), gdi::ScreenHeight(screen_)},
                          changes_);
+  if (zoomed_) missed_.Add(changes_);
   ShownDamage(changes_, zoomed_ ? &layout_ : nullptr, width_, height_, out);
 }
 
 void SaverHost::PresentFrame() {
+  // Shown when its tick comes; till then no frame is drawn into it.
+  Waiting* const ahead = drawingAhead_ ? &waiting_[static_cast<std::size_t>(waitingCount_++)]
+                                       : nullptr;
+  std::vector<gdi::Rect>& damage = ahead != nullptr ? ahead->damage : damage_;
+  TakeDamage(damage);
   if (zoomed_) CopyZoomed();
   if (framesPainted_ < 2) ++framesPainted_;
-  if (drawingAhead_) {
-    // Shown when its tick comes; till then no frame is drawn into it.
-    Waiting& w = waiting_[static_cast<std::size_t>(waitingCount_++)];
-    w.buffer = drawing_;
-    w.tick = aheadTick_;
-    TakeDamage(w.damage);
+  if (ahead != nullptr) {
+    ahead->buffer = drawing_;
+    ahead->tick = aheadTick_;
     drawing_->busy = true;
     return;
   }
-  TakeDamage(damage_);
   Commit(drawing_, damage_);
 }
 

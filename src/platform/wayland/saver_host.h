@@ -89,8 +89,9 @@ class SaverHost final : public shell::Host, public Listener {
   int zoom_ = 1;
   bool zoomed_ = false;
   pixels::Layout layout_;
-  // Zoomed: what each buffer was last given, so that a frame copies only what changed there.
-  std::array<pixels::ChangedCopy, BufferCount> copies_;
+  // Zoomed: what each buffer has missed of the game's frames since it was last given one.
+  pixels::MissedChanges missed_;
+  std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copy into a buffer
   int framesPainted_ = 0;  // since the game started on this output, counted up to 2
   std::vector<gdi::Rect> changes_;  // scratch: what the last frame changed on the game's screen
   std::vector<gdi::Rect> damage_;   // what the frame painted at its tick changed on the output

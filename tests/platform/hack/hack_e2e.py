@@ -419,18 +419,26 @@ def case_every_frame_shown_whole(server, hack, shots):
 
 
 def case_servers_without_extensions(server, hack, shots):
-    # Without shared memory the pixels go over the connection; without the server's clock no
-    # put is held back, and one frame ahead waits in the image. The game shows all the same, and
-    # the hack stops with 0 and nothing said.
-    for extension in ("MIT-SHM", "SYNC"):
-        other = XServer(options=["-extension", extension])
+    # Without shared memory the pixels go over the connection, zoomed copied scaled into the one
+    # image; without the server's clock no put is held back, and one frame ahead waits in the
+    # image. The game shows all the same, and the hack stops with 0 and nothing said.
+    for extension, size, zoom in (("MIT-SHM", (1024, 768), 1), ("SYNC", (1024, 768), 1),
+                                  ("MIT-SHM", (1000, 1300), 2)):
+        other = XServer(*size, options=["-extension", extension])
         try:
-            h = Hack(other, hack, "--root")
-            expect_game(other, (0, 0, 1024, 768), (312, 84, 712, 684), h)
+            h = Hack(other, hack, "--root", "--zoom", str(zoom))
+            field = playfield(*size, zoom)
+            expect_game(other, (0, 0, *size), field, h)
+            if zoom == 2:
+                shot = other.screenshot()
+                blocks = all(shot.pixel(x, y) == shot.pixel(x + 1, y) == shot.pixel(x, y + 1)
+                             for y in range(field[1], field[3], 2)
+                             for x in range(field[0], field[2], 2))
+                check(blocks, "the picture is not made of 2 x 2 blocks")
             expect_stop(h)
-            check(not h.output(), f"without {extension}: said {h.output()!r}")
+            check(not h.output(), f"said {h.output()!r}")
         except Failure as f:
-            raise Failure(f"without {extension}: {f}") from None
+            raise Failure(f"without {extension}, zoom {zoom}: {f}") from None
         finally:
             other.close()
 
