@@ -256,7 +256,18 @@ void SettleView(WindowTag* w) {
   const int leftEdge = r.left & 15 ? sw::Surface::FirstTouched(r.left) : -1;
   const int rightEdge =
       r.right < b.width && (r.right & 15) ? sw::Surface::EndTouched(r.right) - 1 : -1;
+  // Most rows hold nothing but what the rectangle holds: a row whose record has no bit outside
+  // the stretches wholly inside it is left as it is.
+  const int inFirst = sw::Surface::FirstInside(r.left), inEnd = b.EndInside(r.right);
+  auto nothingOutside = [&](int y) {
+    const bool across = y >= r.top && y < r.bottom;
+    const std::uint64_t* row = b.InkRow(y);
+    for (int k = 0; k < b.inkWords; ++k)
+      if ((row[k] & ~(across ? sw::Surface::WordBits(k, inFirst, inEnd) : 0)) != 0) return false;
+    return true;
+  };
   for (int y = 0; y < b.height; ++y) {
+    if (nothingOutside(y)) continue;
     if (y < r.top || y >= r.bottom) {
       sw::Blacken(b, y, 0, b.width);
       continue;
