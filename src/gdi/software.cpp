@@ -849,11 +849,18 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   if (screen->view) SettleView(screen);
   auto& left = screen->leftMemories;
   const bool inked = s.KeepsInk();
-  std::pair<std::uint32_t*, std::vector<std::uint64_t>> leaving{s.memory32, std::move(s.ink)};
+  // Left by a bitmap drawing into it, a memory is black outside the bitmap's rectangle (settled
+  // just above), and stays so while the screen is elsewhere.
+  WindowTag::LeftMemory leaving{s.memory32, std::move(s.ink), screen->view != nullptr,
+                                screen->viewRect};
   const auto known = std::find_if(left.begin(), left.end(),
-                                  [&](const auto& m) { return m.first == pixels; });
+                                  [&](const auto& m) { return m.pixels == pixels; });
+  bool blackAround = false;
   if (known != left.end()) {
-    s.ink = std::move(known->second);
+    s.ink = std::move(known->ink);
+    const Rect r = known->around, v = screen->viewRect;
+    blackAround = known->blackAround && r.left == v.left && r.top == v.top && r.right == v.right &&
+                  r.bottom == v.bottom;
     left.erase(known);
   } else {
     // Unknown contents: black, which is what an empty ink record says.
@@ -864,7 +871,7 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   s.memory32 = pixels;
   s.drawnOn = true;
   left.push_back(std::move(leaving));
-  if (screen->view && !BlackAround(s, screen->viewRect)) {
+  if (screen->view && !blackAround && !BlackAround(s, screen->viewRect)) {
     // Ink beside the rectangle, from before the bitmap drew into the screen's memory.
     EndView(screen->view);
   } else if (screen->view) {
