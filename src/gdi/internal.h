@@ -241,8 +241,15 @@ struct WindowTag {
   std::vector<Dc> dcs;  // window DCs handed out and not yet released
   Dc paintDc = nullptr;
   // Caller memories taken by turns (AlternateScreenMemory): those the screen left, each with its
-  // ink record as the screen left it.
-  std::vector<std::pair<std::uint32_t*, std::vector<std::uint64_t>>> leftMemories;
+  // ink record as the screen left it and, when a bitmap drew into it (ShareScreenMemory), the
+  // rectangle outside which it was left black.
+  struct LeftMemory {
+    std::uint32_t* pixels;
+    std::vector<std::uint64_t> ink;
+    bool blackAround = false;
+    Rect around{0, 0, 0, 0};
+  };
+  std::vector<LeftMemory> leftMemories;
   // The screen's ink record at the last TakeScreenChanges; empty before the first.
   std::vector<std::uint64_t> reportedInk;
   // ShareScreenMemory: whether a bitmap may draw straight into the screen's memory, the one that

@@ -256,7 +256,18 @@ void SettleView(WindowTag* w) {
   const int leftEdge = r.left & 15 ? sw::Surface::FirstTouched(r.left) : -1;
   const int rightEdge =
       r.right < b.width && (r.right & 15) ? sw::Surface::EndTouched(r.right) - 1 : -1;
+  // Most rows hold nothing but what the rectangle holds: a row whose record has no bit outside
+  // the stretches wholly inside it is left as it is.
+  const int inFirst = sw::Surface::FirstInside(r.left), inEnd = b.EndInside(r.right);
+  auto nothingOutside = [&](int y) {
+    const bool across = y >= r.top && y < r.bottom;
+    const std::uint64_t* row = b.InkRow(y);
+    for (int k = 0; k < b.inkWords; ++k)
+      if ((row[k] & ~(across ? sw::Surface::WordBits(k, inFirst, inEnd) : 0)) != 0) return false;
+    return true;
+  };
   for (int y = 0; y < b.height; ++y) {
+    if (nothingOutside(y)) continue;
     if (y < r.top || y >= r.bottom) {
       sw::Blacken(b, y, 0, b.width);
       continue;
@@ -838,11 +849,18 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   if (screen->view) SettleView(screen);
   auto& left = screen->leftMemories;
   const bool inked = s.KeepsInk();
-  std::pair<std::uint32_t*, std::vector<std::uint64_t>> leaving{s.memory32, std::move(s.ink)};
+  // Left by a bitmap drawing into it, a memory is black outside the bitmap's rectangle (settled
+  // just above), and stays so while the screen is elsewhere.
+  WindowTag::LeftMemory leaving{s.memory32, std::move(s.ink), screen->view != nullptr,
+                                screen->viewRect};
   const auto known = std::find_if(left.begin(), left.end(),
-                                  [&](const auto& m) { return m.first == pixels; });
+                                  [&](const auto& m) { return m.pixels == pixels; });
+  bool blackAround = false;
   if (known != left.end()) {
-    s.ink = std::move(known->second);
+    s.ink = std::move(known->ink);
+    const Rect r = known->around, v = screen->viewRect;
+    blackAround = known->blackAround && r.left == v.left && r.top == v.top && r.right == v.right &&
+                  r.bottom == v.bottom;
     left.erase(known);
   } else {
     // Unknown contents: black, which is what an empty ink record says.
@@ -853,7 +871,7 @@ bool AlternateScreenMemory(Window screen, std::uint32_t* pixels) {
   s.memory32 = pixels;
   s.drawnOn = true;
   left.push_back(std::move(leaving));
-  if (screen->view && !BlackAround(s, screen->viewRect)) {
+  if (screen->view && !blackAround && !BlackAround(s, screen->viewRect)) {
     // Ink beside the rectangle, from before the bitmap drew into the screen's memory.
     EndView(screen->view);
   } else if (screen->view) {

@@ -68,6 +68,10 @@ void SetInkKept(bool kept);
 // compare the two.
 void SetTextRunsKept(bool kept);
 
+// The bytes of glyph coverage the text layer keeps, and their bound, checked before each call.
+std::size_t GlyphCacheBytes();
+inline constexpr std::size_t GlyphCacheBytesMost = std::size_t{48} << 20;
+
 // Tests switch font lookup off to check that text without a face is skipped quietly.
 void SetFontsAvailable(bool available);
 

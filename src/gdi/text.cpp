@@ -102,6 +102,7 @@ struct Engine {
   std::unordered_map<std::string, std::unique_ptr<Face>> faces;  // by file and index
   std::unordered_map<std::string, Face*> byRequest;              // by requested face and family
   std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
+  std::size_t glyphBytes = 0;  // the coverage the cached glyphs hold
   bool lastValid = false;  // the last face request and its answer (see FaceFor)
   std::string lastFace;
   int lastPitchAndFamily = 0;
@@ -223,6 +224,10 @@ bool NextChar(Engine& e, const unsigned char* p, int left, std::uint32_t* code, 
   return true;
 }
 
+std::size_t GlyphBytes(const Glyph& g) {
+  return g.alpha.size() + g.covered.size() * sizeof(std::uint32_t);
+}
+
 Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   auto it = e.glyphs.find(key);
   if (it != e.glyphs.end()) return &it->second;
@@ -259,6 +264,7 @@ Glyph* RenderGlyph(Engine& e, Face& f, const GlyphKey& key) {
   }
   // Glyph bitmaps are far smaller than 65536 pixels a side (sizes stop at 4096).
   g.covered = CoveredColumns(g.alpha.data(), g.width, g.stride, g.rows);
+  e.glyphBytes += GlyphBytes(g);
   if (index && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0)
     g.advanceUnits = static_cast<double>(face->glyph->advance.x);
   return &e.glyphs.emplace(key, std::move(g)).first->second;
@@ -660,17 +666,26 @@ RunCache& Runs() {
   return *runs;
 }
 
-// The glyph cache is bounded too: when full, the least recently used half goes, and with it
-// every kept run, since runs point into it. Only between calls.
+// The glyph cache is bounded too, in glyphs and in bytes: a whole cycle's popups, every size and
+// turn of them, come to about 2,800 glyphs and 27 MB of coverage, and are then drawn from here
+// without FreeType. Past either bound the least recently used half goes, and with it every kept
+// run, since runs point into it. Only between calls.
+constexpr std::size_t GlyphsMost = 4096, GlyphBytesMost = GlyphCacheBytesMost;
+
 void TrimGlyphs(Engine& e, std::size_t coming) {
-  if (e.glyphs.size() + coming <= 4096) return;
+  if (e.glyphs.size() + coming <= GlyphsMost && e.glyphBytes <= GlyphBytesMost) return;
   // A glyph drawn from a kept run was used when the run was.
   RunCache& runs = Runs();
   for (const auto& [h, r] : runs.byHash)
     for (const PlacedGlyph& pl : r->glyphs) pl.glyph->lastUse = std::max(pl.glyph->lastUse, r->lastUse);
   runs.Clear();
   DropOlderHalf(e.glyphs, [](const auto& entry) { return entry.second.lastUse; });
-  if (e.glyphs.size() + coming > 4096) e.glyphs.clear();
+  e.glyphBytes = 0;
+  for (const auto& [k, g] : e.glyphs) e.glyphBytes += GlyphBytes(g);
+  if (e.glyphs.size() + coming > GlyphsMost || e.glyphBytes > GlyphBytesMost) {
+    e.glyphs.clear();
+    e.glyphBytes = 0;
+  }
 }
 
 // Draws a run's glyphs, as laid out or as kept, at the reference point.
@@ -812,5 +827,7 @@ bool DrawText(Dc dc, int x, int y, const char* text, int length) {
 void SetFontsAvailable(bool available) { sw::TheEngine().fontsAvailable = available; }
 
 void SetTextRunsKept(bool kept) { sw::keepRuns = kept; }
+
+std::size_t GlyphCacheBytes() { return sw::TheEngine().glyphBytes; }
 
 }  // namespace gdi

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -279,6 +280,30 @@ TEST_F(TextTest, ManyChangingFontsTurnTheGlyphCacheOverSafely) {
   }
   Text(after.dc(), Style{12, 8}, 2, 2, text);
   EXPECT_GT(before.Count(), 0);
+  EXPECT_EQ(before.Picture(), after.Picture());
+}
+
+TEST_F(TextTest, LargeTurningGlyphsStayWithinTheCacheBound) {
+  // Big score popups: every frame a new size and turn, each glyph tens of kilobytes, together
+  // far more than the bound. A call may take the cache past it; the next one trims it back.
+  const std::string text = "0123456789";
+  Canvas scratch(200, 200), before(200, 40), after(200, 40);
+  gdi::SetBkMode(scratch.dc(), gdi::Transparent);
+  gdi::SetBkMode(before.dc(), gdi::Transparent);
+  gdi::SetBkMode(after.dc(), gdi::Transparent);
+  Text(before.dc(), Style{12, 8}, 2, 2, text);
+  std::size_t most = 0;
+  for (int k = 0; k < 240; ++k) {
+    Style s;
+    s.height = 240 + k;
+    s.width = 200 + k;
+    s.escapement = 50 * k;
+    Text(scratch.dc(), s, 100, 100, text);
+    Text(after.dc(), Style{12, 8}, 2, 2, text);  // a trimming call, of a few small glyphs
+    most = std::max(most, gdi::GlyphCacheBytes());
+  }
+  EXPECT_GT(most, gdi::GlyphCacheBytesMost / 2);
+  EXPECT_LE(most, gdi::GlyphCacheBytesMost + (std::size_t{4} << 20));
   EXPECT_EQ(before.Picture(), after.Picture());
 }
 
