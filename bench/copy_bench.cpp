@@ -40,6 +40,18 @@ pixels::Layout LayoutOf(int width, int height, int scale) {
                      : pixels::LayoutFor(width, height, scale);
 }
 
+constexpr std::uint32_t Step = 17;
+
+// The game on a screen of the layout's size, played to the start of round 2 (the busiest).
+gdi::Window StartAtRoundTwo(const pixels::Layout& layout, std::uint32_t& tick) {
+  tick = 1000;
+  gdi::Window screen = gdi::CreateScreen(layout.gameWidth, layout.gameHeight);
+  StartProgram(layout.gameWidth, layout.gameHeight, tick);
+  CreateGame(screen, tick);
+  for (int k = 0; k < 400000 && BossRound != 2; ++k) PaintGame(tick += Step);
+  return screen;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -55,12 +67,8 @@ void BM_ScaledCopy(benchmark::State& state) {
   const auto way = static_cast<Way>(state.range(3));
   const pixels::Layout layout = LayoutOf(width, height, scale);
 
-  constexpr std::uint32_t Start = 1000, Step = 17;
-  std::uint32_t tick = Start;
-  gdi::Window screen = gdi::CreateScreen(layout.gameWidth, layout.gameHeight);
-  StartProgram(layout.gameWidth, layout.gameHeight, tick);
-  CreateGame(screen, tick);
-  for (int k = 0; k < 400000 && BossRound != 2; ++k) PaintGame(tick += Step);
+  std::uint32_t tick = 0;
+  gdi::Window screen = StartAtRoundTwo(layout, tick);
 
   std::vector<std::vector<std::uint8_t>> memory(static_cast<std::size_t>(count));
   std::vector<pixels::Image> images;
@@ -137,12 +145,8 @@ void BM_MissedChanges(benchmark::State& state) {
   const int count = static_cast<int>(state.range(2));
   const pixels::Layout layout = LayoutOf(width, height, scale);
 
-  constexpr std::uint32_t Start = 1000, Step = 17;
-  std::uint32_t tick = Start;
-  gdi::Window screen = gdi::CreateScreen(layout.gameWidth, layout.gameHeight);
-  StartProgram(layout.gameWidth, layout.gameHeight, tick);
-  CreateGame(screen, tick);
-  for (int k = 0; k < 400000 && BossRound != 2; ++k) PaintGame(tick += Step);
+  std::uint32_t tick = 0;
+  gdi::Window screen = StartAtRoundTwo(layout, tick);
   pixels::MissedChanges missed;
   missed.Reset(count, layout.gameWidth, layout.gameHeight);
   std::vector<gdi::Rect> changes, toCopy;
