@@ -40,6 +40,18 @@ pixels::Layout LayoutOf(int width, int height, int scale) {
                      : pixels::LayoutFor(width, height, scale);
 }
 
+constexpr std::uint32_t Step = 17;
+
+// The game on a screen of the layout's size, played to the start of round 2 (the busiest).
+gdi::Window StartAtRoundTwo(const pixels::Layout& layout, std::uint32_t& tick) {
+  tick = 1000;
+  gdi::Window screen = gdi::CreateScreen(layout.gameWidth, layout.gameHeight);
+  StartProgram(layout.gameWidth, layout.gameHeight, tick);
+  CreateGame(screen, tick);
+  for (int k = 0; k < 400000 && BossRound != 2; ++k) PaintGame(tick += Step);
+  return screen;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -55,12 +67,8 @@ void BM_ScaledCopy(benchmark::State& state) {
   const auto way = static_cast<Way>(state.range(3));
   const pixels::Layout layout = LayoutOf(width, height, scale);
 
-  constexpr std::uint32_t Start = 1000, Step = 17;
-  std::uint32_t tick = Start;
-  gdi::Window screen = gdi::CreateScreen(layout.gameWidth, layout.gameHeight);
-  StartProgram(layout.gameWidth, layout.gameHeight, tick);
-  CreateGame(screen, tick);
-  for (int k = 0; k < 400000 && BossRound != 2; ++k) PaintGame(tick += Step);
+  std::uint32_t tick = 0;
+  gdi::Window screen = StartAtRoundTwo(layout, tick);
 
   std::vector<std::vector<std::uint8_t>> memory(static_cast<std::size_t>(count));
   std::vector<pixels::Image> images;
@@ -121,6 +129,59 @@ BENCHMARK(BM_ScaledCopy)
     ->ArgsProduct({{Hd}, {1, 15}, {Warm, Evicted, Turns}, {Ink, Changes}})
     ->ArgsProduct({{Uhd}, {1, 2, 3}, {Warm, Evicted, Turns}, {Ink, Changes}})
     ->Iterations(150)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// What each image missed, taken by turns of six as the saver takes its shared images: the Add of
+// every frame's changes and the Take of one image, timed apart from the copy.
+void BM_MissedChanges(benchmark::State& state) {
+  const int width = state.range(0) == Uhd ? 3840 : 1920;
+  const int height = state.range(0) == Uhd ? 2160 : 1080;
+  const int scale = static_cast<int>(state.range(1));
+  const int count = static_cast<int>(state.range(2));
+  const pixels::Layout layout = LayoutOf(width, height, scale);
+
+  std::uint32_t tick = 0;
+  gdi::Window screen = StartAtRoundTwo(layout, tick);
+  pixels::MissedChanges missed;
+  missed.Reset(count, layout.gameWidth, layout.gameHeight);
+  std::vector<gdi::Rect> changes, toCopy;
+  const gdi::Rect field = GamePlayfield();
+  for (int i = 0; i < count; ++i) missed.Take(i, toCopy);
+  std::vector<double> times;
+  double added = 0, taken = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    PaintGame(tick += Step);
+    gdi::TakeScreenChanges(screen, field, changes);
+    const auto t0 = Clock::now();
+    missed.Add(changes);
+    missed.Take(frame++ % count, toCopy);
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(t);
+    times.push_back(t);
+    added += static_cast<double>(changes.size());
+    taken += static_cast<double>(toCopy.size());
+    benchmark::DoNotOptimize(toCopy.data());
+  }
+  StopGame();
+  gdi::DestroyScreen(screen);
+  const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["p50_us"] = Percentile(times, 0.5) * 1e6;
+  state.counters["p90_us"] = Percentile(times, 0.9) * 1e6;
+  state.counters["added"] = added / n;
+  state.counters["taken"] = taken / n;
+}
+BENCHMARK(BM_MissedChanges)
+    ->ArgNames({"screen", "scale", "images"})
+    ->Args({Hd, 15, 6})
+    ->Args({Uhd, 3, 3})
+    ->Args({Uhd, 3, 6})
+    ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -362,17 +362,26 @@ void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
   }
   m.rects.clear();
   // Each row's runs of set bits; a row whose runs are those of the row above extends their
-  // rectangles down, any other closes them. Open rectangles are the last ones of out.
+  // rectangles down, any other closes them. Open rectangles are the last ones of out. Most rows
+  // repeat the row above word for word (a sprite's rectangle spans many), and skip the runs.
   const int first = bounds.left / 64, last = (bounds.right - 1) / 64;
+  const std::size_t span = static_cast<std::size_t>(last - first + 1);
+  above_.assign(span, 0);
   std::size_t open = 0;  // out[open..] are the rectangles of the row above
   std::vector<gdi::Rect>& runs = runs_;
   for (int y = bounds.top; y < bounds.bottom; ++y) {
-    std::uint64_t* row = bits_.data() + static_cast<std::ptrdiff_t>(y) * words_;
+    std::uint64_t* row = bits_.data() + static_cast<std::ptrdiff_t>(y) * words_ + first;
+    if (std::equal(row, row + span, above_.begin())) {
+      for (std::size_t i = open; i < out.size(); ++i) out[i].bottom = y + 1;
+      std::fill(row, row + span, 0);
+      continue;
+    }
     runs.clear();
     int start = -1;
     for (int k = first; k <= last; ++k) {
-      std::uint64_t w = row[k];
-      row[k] = 0;
+      const std::uint64_t w = row[k - first];
+      above_[static_cast<std::size_t>(k - first)] = w;
+      row[k - first] = 0;
       int x = k * 64;
       while (x < k * 64 + 64) {
         const int bit = x - k * 64;
@@ -391,16 +400,8 @@ void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
       }
     }
     if (start >= 0) runs.push_back({start, y, std::min(width_, (last + 1) * 64), y + 1});
-    bool same = out.size() - open == runs.size();
-    for (std::size_t i = 0; same && i < runs.size(); ++i)
-      same = out[open + i].left == runs[i].left && out[open + i].right == runs[i].right &&
-             out[open + i].bottom == y;
-    if (same) {
-      for (std::size_t i = open; i < out.size(); ++i) out[i].bottom = y + 1;
-    } else {
-      open = out.size();
-      out.insert(out.end(), runs.begin(), runs.end());
-    }
+    open = out.size();
+    out.insert(out.end(), runs.begin(), runs.end());
   }
 }
 

@@ -132,6 +132,7 @@ class MissedChanges {
   std::vector<Missed> images_;
   std::vector<std::uint64_t> bits_;  // while taking: a bit per game pixel, words_ a row
   std::vector<gdi::Rect> runs_;      // one row's, while taking
+  std::vector<std::uint64_t> above_;  // while taking: the words of the row above
   int width_ = 0, height_ = 0, words_ = 0;
 };
 
