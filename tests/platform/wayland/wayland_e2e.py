@@ -665,10 +665,15 @@ def case_outputs_removed(session, shots):
     # The game's output goes: the game starts anew on the one that is left.
     fake.expect_game(1, "1024x768", fake.do("remove 0"))
     # The last one goes: it waits, drawing nothing, until another comes.
-    mark = fake.do("remove 1")
-    time.sleep(0.5)
+    # A frame already on its way when the output went may still come in; after it, nothing.
+    fake.do("remove 1")
+
+    def quiet():
+        mark = len(fake.reports())
+        time.sleep(0.5)
+        return fake.commits(mark) == []
+    wait_until(quiet, "end of the frames committed with no output", 10)
     check(saver.poll() is None, f"the saver ended with no output left: {output_of(saver)}")
-    check(fake.commits(mark) == [], "frames committed with no output")
     fake.expect_game(2, "800x600", fake.do("add 800x600"))
     # And the output takes another size.
     fake.expect_game(2, "1024x768", fake.do("mode 2 1024x768"))
