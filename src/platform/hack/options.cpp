@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/command_line/command_line.h"
 #include "platform/pixels/pixels.h"
 
 namespace hack {
@@ -29,34 +30,13 @@ std::optional<unsigned long> ParseWindowId(std::string_view text) {
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult result;
   Options& o = result.options;
+  const auto takesValue = [](std::string_view name) { return name == "window-id" || name == "zoom"; };
   for (int i = 1; i < argc; ++i) {
-    std::string_view word = argv[i];
-    if (word.size() < 2 || word[0] != '-') {
-      result.error = "unexpected argument '" + std::string(word) + "'";
-      return result;
-    }
-    std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
-      inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    const bool takesValue = name == "window-id" || name == "zoom";
-    if (!takesValue && inlineValue) {
-      result.error = "option --" + std::string(name) + " takes no value";
-      return result;
-    }
-    std::string_view value;
-    if (takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        result.error = "option --" + std::string(name) + " needs a value";
-        return result;
-      }
-    }
+    const std::optional<command_line::Option> option =
+        command_line::NextOption(argc, argv, i, takesValue, result.error);
+    if (!option) return result;
+    const std::string_view name = option->name;
+    const std::string_view value = option->value;
     if (name == "root") {
       if (o.target != Target::WindowId) o.target = Target::Root;
     } else if (name == "window-id") {
@@ -83,7 +63,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     } else if (name == "version") {
       o.version = true;
     } else {
-      result.error = "unknown option '" + std::string(word) + "'";
+      result.error = "unknown option '" + std::string(option->word) + "'";
       return result;
     }
   }

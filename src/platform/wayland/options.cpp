@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/command_line/command_line.h"
 #include "platform/pixels/pixels.h"
 
 namespace wayland {
@@ -23,37 +24,21 @@ std::optional<int> ParseSeconds(std::string_view text) {
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult result;
   Options& o = result.options;
+  const auto takesValue = [](std::string_view name) { return name == "idle" || name == "zoom"; };
   for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word.size() < 2 || word[0] != '-') {
-      result.error = "unexpected argument '" + std::string(word) + "'";
-      return result;
-    }
-    std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
-      inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    if (name == "idle" || name == "zoom") {
-      std::string_view value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        result.error = "option --" + std::string(name) + " needs a value";
+    const std::optional<command_line::Option> option =
+        command_line::NextOption(argc, argv, i, takesValue, result.error);
+    if (!option) return result;
+    const std::string_view name = option->name;
+    const std::string_view value = option->value;
+    if (name == "zoom") {
+      const std::optional<int> zoom = pixels::ParseZoom(value);
+      if (!zoom) {
+        result.error = "bad zoom '" + std::string(value) + "' (1 to 32, or auto)";
         return result;
       }
-      if (name == "zoom") {
-        const std::optional<int> zoom = pixels::ParseZoom(value);
-        if (!zoom) {
-          result.error = "bad zoom '" + std::string(value) + "' (1 to 32, or auto)";
-          return result;
-        }
-        o.zoom = *zoom;
-        continue;
-      }
+      o.zoom = *zoom;
+    } else if (name == "idle") {
       const std::optional<int> seconds = ParseSeconds(value);
       if (!seconds) {
         result.error = "bad idle time '" + std::string(value) + "' (1 to " +
@@ -61,20 +46,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return result;
       }
       o.idleSeconds = *seconds;
-      continue;
-    }
-    if (inlineValue) {
-      result.error = "option --" + std::string(name) + " takes no value";
-      return result;
-    }
-    if (name == "help" || name == "h") {
+    } else if (name == "help" || name == "h") {
       o.help = true;
     } else if (name == "version") {
       o.version = true;
     } else if (name == "gentle") {
       o.gentle = true;
     } else {
-      result.error = "unknown option '" + std::string(word) + "'";
+      result.error = "unknown option '" + std::string(option->word) + "'";
       return result;
     }
   }
