@@ -1,12 +1,11 @@
 // The drawing layer on the real GDI. Handles are the system's own handles, cast; each call is the
 // system call of the same name, except that a frame's paint is the window's own DC (GetDC and
-// ReleaseDC). The layer adds only: COLORONCOLOR stretching on every surface it hands out, Shift-JIS
-// text drawn as Unicode (so it reads right on any system language), a count of the objects it
-// created and has not yet deleted, fonts kept for reuse after the game deletes them, and the
-// window DC's palette selected as a background one where the display has no palette.
+// ReleaseDC) and that a palette goes into a window's DC as a background one on a display without
+// a palette. The layer adds three things only: COLORONCOLOR stretching on every surface it hands
+// out, Shift-JIS text drawn as Unicode (so it reads right on any system language), and a count of
+// the objects it created and has not yet deleted.
 #include "gdi/gdi.h"
 #include "gdi/screen.h"
-#include "platform/win32/gdi_win32.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -81,71 +80,7 @@ Screen* AsScreen(Window window) {
 
 HDC paintDc;  // the window's DC from BeginPaint to EndPaint
 
-// Fonts the game has deleted, kept for the next time it asks for the same one. The score pop-ups
-// ask for a new size and angle every frame, the same sequence for every pop-up of the same value;
-// the system loads and scales a font afresh for each one no DC has used lately (under Wine: the
-// face file opened and parsed, every glyph rasterized again). A kept font stays selected into a DC
-// of its own, on a one-pixel surface of the frame's format, which keeps it and its glyphs ready.
-struct KeptFont {
-  LOGFONTW key;
-  HFONT font;
-  HDC holder;
-  HBITMAP pixel;
-  HGDIOBJ holderOriginalFont, holderOriginalBitmap;
-  bool inUse;  // handed to the game and not yet deleted by it
-};
-constexpr std::size_t KeptFontLimit = 64;  // not in use; a pop-up's whole run, several times over
-std::vector<KeptFont> fonts;                // least recently used first
-
-bool SameFont(const LOGFONTW& a, const LOGFONTW& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void Free(KeptFont& k) {
-  if (k.holder) {
-    ::SelectObject(k.holder, k.holderOriginalFont);
-    ::SelectObject(k.holder, k.holderOriginalBitmap);
-    ::DeleteDC(k.holder);
-  }
-  if (k.pixel) ::DeleteObject(k.pixel);
-  if (!k.inUse) ::DeleteObject(k.font);
-}
-
-// A DC holding the font, on a one-pixel 32-bit section like the frame's surfaces: the system keeps
-// what it prepared for a font while some DC of the same kind has it selected.
-void Hold(KeptFont& k) {
-  k.holder = ::CreateCompatibleDC(nullptr);
-  if (!k.holder) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 1;
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  k.pixel = CreateDIBSection(k.holder, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (k.pixel) k.holderOriginalBitmap = ::SelectObject(k.holder, k.pixel);
-  k.holderOriginalFont = ::SelectObject(k.holder, k.font);
-}
-
-void DropOldestKeptFont() {
-  std::size_t kept = 0;
-  for (const KeptFont& k : fonts) kept += k.inUse ? 0 : 1;
-  if (kept <= KeptFontLimit) return;
-  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-    if (!it->inUse) {
-      Free(*it);
-      fonts.erase(it);
-      return;
-    }
-  }
-}
-
 }  // namespace
-
-void ReleaseKeptFonts() {
-  for (KeptFont& k : fonts) Free(k);
-  fonts.clear();
-}
 
 Dc CreateDisplayIC() { return D(Prepared(Counted(CreateICW(L"DISPLAY", nullptr, nullptr, nullptr)))); }
 
@@ -217,18 +152,7 @@ Obj SelectObject(Dc dc, Obj obj) {
 }
 
 bool DeleteObject(Obj obj) {
-  if (!obj) return false;
-  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-    if (it->font != reinterpret_cast<HFONT>(obj) || !it->inUse) continue;
-    KeptFont k = *it;
-    k.inUse = false;
-    fonts.erase(it);
-    fonts.push_back(k);
-    --live;
-    DropOldestKeptFont();
-    return true;
-  }
-  if (!::DeleteObject(H(obj))) return false;
+  if (!obj || !::DeleteObject(H(obj))) return false;
   --live;
   return true;
 }
@@ -242,38 +166,12 @@ Obj CreateSolidBrush(ColorRef color) { return O(Counted(::CreateSolidBrush(color
 Obj CreateFont(int height, int width, int escapement, int orientation, int weight, bool italic,
                bool underline, bool strikeOut, int charset, int outPrecision, int clipPrecision,
                int quality, int pitchAndFamily, const char* face) {
-  LOGFONTW key{};
-  key.lfHeight = height;
-  key.lfWidth = width;
-  key.lfEscapement = escapement;
-  key.lfOrientation = orientation;
-  key.lfWeight = weight;
-  key.lfItalic = italic;
-  key.lfUnderline = underline;
-  key.lfStrikeOut = strikeOut;
-  key.lfCharSet = static_cast<BYTE>(charset);
-  key.lfOutPrecision = static_cast<BYTE>(outPrecision);
-  key.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-  key.lfQuality = static_cast<BYTE>(quality);
-  key.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-  if (face) {
-    const std::wstring wide = Widen(face, static_cast<int>(std::strlen(face)));
-    wide.copy(key.lfFaceName, std::min<std::size_t>(wide.size(), LF_FACESIZE - 1));
-  }
-  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-    if (it->inUse || !SameFont(it->key, key)) continue;
-    KeptFont k = *it;
-    k.inUse = true;
-    fonts.erase(it);
-    fonts.push_back(k);
-    return O(Counted(k.font));
-  }
-  HFONT font = Counted(CreateFontIndirectW(&key));
-  if (!font) return nullptr;
-  KeptFont k{key, font, nullptr, nullptr, nullptr, nullptr, true};
-  Hold(k);
-  fonts.push_back(k);
-  return O(font);
+  std::wstring wideFace = face ? Widen(face, static_cast<int>(std::strlen(face))) : std::wstring();
+  return O(Counted(CreateFontW(height, width, escapement, orientation, weight, italic, underline,
+                               strikeOut, static_cast<DWORD>(charset),
+                               static_cast<DWORD>(outPrecision), static_cast<DWORD>(clipPrecision),
+                               static_cast<DWORD>(quality), static_cast<DWORD>(pitchAndFamily),
+                               wideFace.c_str())));
 }
 
 Obj CreatePalette(const PaletteEntry* entries, int count) {
@@ -297,9 +195,9 @@ Obj CreatePalette(const PaletteEntry* entries, int count) {
   return O(palette);
 }
 
-// Foreground or background only matters on a display with a palette; asking for the foreground on a
-// window's DC also makes the system look up the foreground window (under Wine a round trip to its
-// server every frame).
+// Foreground or background matters only where the display has a palette; asking for the
+// foreground on a window's DC makes the system look up the foreground window, under Wine a round
+// trip to its server every frame.
 Obj SelectPalette(Dc dc, Obj palette, bool forceBackground) {
   if (!forceBackground && WindowFromDC(H(dc)) &&
       !(::GetDeviceCaps(H(dc), RASTERCAPS) & RC_PALETTE))

@@ -15,7 +15,6 @@
 #include <imm.h>
 
 #include "platform/win32/dialogs.h"
-#include "platform/win32/gdi_win32.h"
 #include "platform/win32/loop.h"
 
 namespace {
@@ -110,7 +109,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   StartProgram(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Ticks());
   Win32Host host;
   int code = SaverMain(instance, commandLine ? commandLine : "", host);
-  gdi::ReleaseKeptFonts();
   EndMillisecondClock();
   return code;
 }
