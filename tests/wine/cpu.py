@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Measures the Windows screen saver's share of one core under Wine beside the Linux saver's, in
-the same seconds: each program on an Xvfb of its own (1024 x 768 unless --screen), each .scr in a
-Wine prefix of its own. Counted for a .scr: every process of its prefix (the .scr, wineserver,
-Wine's desktop and services); for both: the X server. A measurement, not a test.
+the same seconds: each program on an Xvfb of its own (1024 x 768 unless --screen), each Windows
+program in a Wine prefix of its own. Counted for a Windows program: every process of its prefix
+(the program, wineserver, Wine's desktop and services); for all: the X server. A measurement, not a
+test.
 
     cpu.py --linux build/bin/vexillantine --scr build/win64/vexillantine.scr [--scr OTHER.scr ...]
+           [--floor build/win64/vexillantine-present-floor.exe]
+           [--linux-floor build/bin/vexillantine-present-floor]
            [--seconds 60] [--runs 3] [--screen WxH] [--detail]
 
+--floor is the Windows saver's presentation alone under Wine, --linux-floor the Linux programs'.
 Every run starts all the programs at once and measures them over the same stretch; the figures are
-the medians over the runs. --detail also lists each Wine process's share.
+the medians over the runs. With --linux, each Windows program's own process and wineserver
+together are also given as a multiple of the Linux saver's process. --detail also lists each Wine
+process's share.
 """
 
 import argparse
@@ -61,13 +67,13 @@ def prefix_processes(prefix):
 
 
 class WineSaver:
-    """A .scr running "/s" in its own prefix on its own X server."""
+    """A Windows program (a .scr with "/s") in its own prefix on its own X server."""
 
-    def __init__(self, server, scr, prefix):
+    def __init__(self, server, program, prefix, *args):
         self.server, self.prefix = server, prefix
         self.env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
-        self.process = subprocess.Popen(["wine", scr, "/s"], env=self.env,
+        self.process = subprocess.Popen(["wine", program, *args], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         server.wait_for_window(f"^{e2e.WINDOW_TITLE}$", timeout=60)
         e2e.wait_for_frames(server, timeout=30)
@@ -88,9 +94,9 @@ class WineSaver:
 
 
 class LinuxSaver:
-    def __init__(self, server, path):
+    def __init__(self, server, path, *args):
         self.server = server
-        self.saver = e2e.Saver(server, path, "/s")
+        self.saver = e2e.Saver(server, path, *args)
         server.wait_for_window(f"^{e2e.WINDOW_TITLE}$")
         e2e.wait_for_frames(server)
 
@@ -113,7 +119,11 @@ def measure(programs, prefixes, seconds, size):
             server = e2e.XServer(*size)
             servers.append(server)
             if kind == "scr":
+                started.append(WineSaver(server, path, prefixes[len(started)], "/s"))
+            elif kind == "floor":
                 started.append(WineSaver(server, path, prefixes[len(started)]))
+            elif kind == "linux":
+                started.append(LinuxSaver(server, path, "/s"))
             else:
                 started.append(LinuxSaver(server, path))
         time.sleep(2.0)  # past the start-up work
@@ -148,20 +158,30 @@ def measure(programs, prefixes, seconds, size):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--linux", help="the Linux saver, measured beside the .scr files")
-    ap.add_argument("--scr", action="append", default=[], required=True)
+    ap.add_argument("--scr", action="append", default=[])
+    ap.add_argument("--floor", action="append", default=[],
+                    help="the Windows saver's presentation alone (vexillantine-present-floor.exe)")
+    ap.add_argument("--linux-floor", action="append", default=[],
+                    help="the Linux programs' presentation alone (vexillantine-present-floor)")
     ap.add_argument("--seconds", type=float, default=60.0)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--screen", default=f"{e2e.WIDTH}x{e2e.HEIGHT}")
     ap.add_argument("--detail", action="store_true")
     args = ap.parse_args()
     size = tuple(int(v) for v in args.screen.split("x"))
+    if not args.scr and not args.floor:
+        ap.error("nothing to run under Wine: give --scr or --floor")
+    # The Windows programs first: they take the prefixes in order.
     programs = [("scr", os.path.abspath(s)) for s in args.scr]
+    programs += [("floor", os.path.abspath(f)) for f in args.floor]
     if args.linux:
         programs.append(("linux", args.linux))
+    programs += [("linux-floor", f) for f in args.linux_floor]
+    wine_count = len(args.scr) + len(args.floor)
 
     work = tempfile.mkdtemp(prefix="vex-wine-cpu-")
     try:
-        # One prefix made ready once, copied for each .scr: each gets a wineserver of its own.
+        # One prefix made ready once, copied for each Windows program: each gets a wineserver of its own.
         ready = os.path.join(work, "ready")
         session = Session(prefix=ready, keep_prefix=True)
         session.ready = False
@@ -170,7 +190,7 @@ def main():
         finally:
             session.close()
         prefixes = []
-        for i in range(len(args.scr)):
+        for i in range(wine_count):
             prefixes.append(os.path.join(work, f"prefix{i}"))
             shutil.copytree(ready, prefixes[-1], symlinks=True)
 
@@ -187,21 +207,31 @@ def main():
           "all together |")
     print("|---|---|---|---|---|---|")
     median = lambda values: f"{statistics.median(values):.2f}"  # noqa: E731
+    labels = {"scr": " under Wine", "floor": " under Wine", "linux": " /s", "linux-floor": ""}
+    linux_own = None
+    rows = []
     for (kind, path), runs in zip(programs, figures):
         name = os.path.basename(path)
-        own = [r[2].get(name, 0.0) if kind == "scr" else r[0] for r in runs]
+        wine = kind in ("scr", "floor")
+        own = [r[2].get(name, 0.0) if wine else r[0] for r in runs]
         server = [sum(v for n, v in r[2].items() if n.startswith("wineserver")) for r in runs]
         others = [r[0] - o - w for r, o, w in zip(runs, own, server)]
         xs = [r[1] for r in runs]
         both = [r[0] + r[1] for r in runs]
-        label = f"`{os.path.relpath(path)}`" + (" under Wine" if kind == "scr" else " /s")
-        wine = f"{median(server)} | {median(others)}" if kind == "scr" else "– | –"
-        print(f"| {label} | {median(own)} | {wine} | {median(xs)} | {median(both)} "
-              f"({', '.join(f'{v:.2f}' for v in both)}) |")
+        if kind == "linux":
+            linux_own = statistics.median(own)
+        wine_cells = f"{median(server)} | {median(others)}" if wine else "– | –"
+        print(f"| `{os.path.relpath(path)}`{labels[kind]} | {median(own)} | {wine_cells} | "
+              f"{median(xs)} | {median(both)} ({', '.join(f'{v:.2f}' for v in both)}) |")
+        if wine:
+            rows.append((path, [o + w for o, w in zip(own, server)], runs))
+    for path, own_and_server, _ in rows:
+        line = f"{os.path.relpath(path)}: its process and wineserver {median(own_and_server)}"
+        if linux_own:
+            line += f", {statistics.median(own_and_server) / linux_own:.2f} times the Linux saver"
+        print(line)
     if args.detail:
-        for (kind, path), runs in zip(programs, figures):
-            if kind != "scr":
-                continue
+        for path, _, runs in rows:
             names = sorted({n for r in runs for n in r[2]})
             parts = [f"{n} {statistics.median([r[2].get(n, 0.0) for r in runs]):.2f}"
                      for n in names]

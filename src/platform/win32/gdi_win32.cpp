@@ -1,6 +1,7 @@
 // The drawing layer on the real GDI. Handles are the system's own handles, cast; each call is the
 // system call of the same name, except that a frame's paint is the window's own DC (GetDC and
-// ReleaseDC). The layer adds three things only: COLORONCOLOR stretching on every surface it hands
+// ReleaseDC) and that a palette goes into a window's DC as a background one on a display without
+// a palette. The layer adds three things only: COLORONCOLOR stretching on every surface it hands
 // out, Shift-JIS text drawn as Unicode (so it reads right on any system language), and a count of
 // the objects it created and has not yet deleted.
 #include "gdi/gdi.h"
@@ -194,7 +195,13 @@ Obj CreatePalette(const PaletteEntry* entries, int count) {
   return O(palette);
 }
 
+// Foreground or background matters only where the display has a palette; asking for the
+// foreground on a window's DC makes the system look up the foreground window, under Wine a round
+// trip to its server every frame.
 Obj SelectPalette(Dc dc, Obj palette, bool forceBackground) {
+  if (!forceBackground && WindowFromDC(H(dc)) &&
+      !(::GetDeviceCaps(H(dc), RASTERCAPS) & RC_PALETTE))
+    forceBackground = true;
   return O(::SelectPalette(H(dc), reinterpret_cast<HPALETTE>(palette), forceBackground));
 }
 
