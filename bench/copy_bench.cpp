@@ -10,8 +10,12 @@
 // size, the work the zoom adds is measured against. Two ways of knowing what changed:
 //   ink      pixels::ChangedCopy with the screen's ink record, one per image (the hosts' way);
 //   changes  gdi::TakeScreenChanges after each frame, gathered per image by pixels::MissedChanges
-//            and copied by pixels::CopyChanges.
-// Counters: p50 and p90 of a frame's copy in microseconds, and the image pixels written a frame.
+//            and copied by pixels::CopyChanges;
+//   cut      the same, the game drawing by turns into two memories (pixels::FramesByTurns), each
+//            frame's changes first cut down against the frame before in the other, dropping
+//            what was redrawn the same (the hosts' way); the cut timed with the copy.
+// Counters: p50 and p90 of a frame's copy in microseconds, the image pixels written a frame, and
+// the game pixels a frame handed on as changed (for ink, the changes as reported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 enum Screen { Hd, Uhd };
 enum Mode { Warm, Evicted, Turns };
-enum Way { Ink, Changes };
+enum Way { Ink, Changes, Cut };
 
 pixels::Layout LayoutOf(int width, int height, int scale) {
   return scale == 15 ? pixels::OneAndAHalfLayout(width, height)
@@ -79,26 +83,33 @@ void BM_ScaledCopy(benchmark::State& state) {
   std::vector<pixels::ChangedCopy> copies(static_cast<std::size_t>(count));
   pixels::MissedChanges missed;
   missed.Reset(count, layout.gameWidth, layout.gameHeight);
-  std::vector<gdi::Rect> changes, toCopy, shown;
+  pixels::FramesByTurns frames;
+  if (way == Cut) frames.Start(screen);
+  std::vector<gdi::Rect> changes, cut, toCopy, shown;
   const gdi::Rect field = GamePlayfield();
   const std::uint32_t* game = gdi::ScreenPixels(screen);
   const pixels::InkRows ink = [&](int y) { return gdi::ScreenInk(screen, y); };
   // Every image first given a whole frame, as a host does on its first frames.
   for (int i = 0; i < count; ++i) {
+    frames.BeforePaint();
     PaintGame(tick += Step);
+    game = gdi::ScreenPixels(screen);
     copies[static_cast<std::size_t>(i)].Copy(game, layout, {0, 0, layout.gameWidth, layout.gameHeight},
                                              images[static_cast<std::size_t>(i)]);
     gdi::TakeScreenChanges(screen, field, changes);
+    frames.AfterPaint(true);
     missed.Add(changes);
     missed.Take(i, toCopy);
   }
 
   std::vector<double> times;
-  double written = 0;
+  double written = 0, reported = 0;
   int frame = 0;
   for (auto _ : state) {
+    frames.BeforePaint();
     PaintGame(tick += Step);
     gdi::TakeScreenChanges(screen, field, changes);
+    game = gdi::ScreenPixels(screen);
     const int i = frame++ % count;
     const pixels::Image& image = images[static_cast<std::size_t>(i)];
     if (mode == Evicted) bench::EvictCaches();
@@ -107,27 +118,34 @@ void BM_ScaledCopy(benchmark::State& state) {
       const gdi::Rect r = copies[static_cast<std::size_t>(i)].Copy(game, layout, field, image, ink);
       written += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
     } else {
-      missed.Add(changes);
+      if (way == Cut) frames.Cut(changes, cut);
+      missed.Add(way == Cut ? cut : changes);
       missed.Take(i, toCopy);
       pixels::CopyChanges(game, layout, toCopy, image, shown);
     }
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (way == Changes)
+    for (const gdi::Rect& r : way == Cut ? cut : changes)
+      reported += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+    if (way != Ink)
       for (const gdi::Rect& r : shown) written += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+    frames.AfterPaint(true);
     state.SetIterationTime(t);
     times.push_back(t);
     benchmark::ClobberMemory();
   }
   StopGame();
+  frames.Stop();
   gdi::DestroyScreen(screen);
   state.counters["p50_us"] = Percentile(times, 0.5) * 1e6;
   state.counters["p90_us"] = Percentile(times, 0.9) * 1e6;
-  state.counters["pixels"] = written / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["pixels"] = written / n;
+  state.counters["changed"] = reported / n;
 }
 BENCHMARK(BM_ScaledCopy)
     ->ArgNames({"screen", "scale", "mode", "way"})
-    ->ArgsProduct({{Hd}, {1, 15}, {Warm, Evicted, Turns}, {Ink, Changes}})
-    ->ArgsProduct({{Uhd}, {1, 2, 3}, {Warm, Evicted, Turns}, {Ink, Changes}})
+    ->ArgsProduct({{Hd}, {1, 15}, {Warm, Evicted, Turns}, {Ink, Changes, Cut}})
+    ->ArgsProduct({{Uhd}, {1, 2, 3}, {Warm, Evicted, Turns}, {Ink, Changes, Cut}})
     ->Iterations(150)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -181,6 +199,45 @@ BENCHMARK(BM_MissedChanges)
     ->Args({Hd, 15, 6})
     ->Args({Uhd, 3, 3})
     ->Args({Uhd, 3, 6})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The game's frame drawn on a zoomed host's screen at 1080p (one and a half), with its changes
+// taken: on the screen's own memory, its back buffer copied onto it at the end of each frame, or
+// by turns into two memories the back buffer draws straight into (pixels::FramesByTurns), the
+// hosts' way. Counter: p50 of a frame in microseconds.
+void BM_ZoomedPaint(benchmark::State& state) {
+  const pixels::Layout layout = pixels::OneAndAHalfLayout(1920, 1080);
+  std::uint32_t tick = 0;
+  gdi::Window screen = StartAtRoundTwo(layout, tick);
+  pixels::FramesByTurns frames;
+  if (state.range(0) != 0) frames.Start(screen);
+  std::vector<gdi::Rect> changes;
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    frames.BeforePaint();
+    frames.AfterPaint(PaintGame(tick += Step));
+    gdi::TakeScreenChanges(screen, GamePlayfield(), changes);
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(t);
+    times.push_back(t);
+  }
+  state.counters["shared"] = gdi::ScreenMemoryShared(screen) ? 1 : 0;
+  StopGame();
+  frames.Stop();
+  gdi::DestroyScreen(screen);
+  state.counters["p50_us"] = Percentile(times, 0.5) * 1e6;
+}
+BENCHMARK(BM_ZoomedPaint)
+    ->ArgNames({"by_turns"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

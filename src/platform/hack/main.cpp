@@ -101,6 +101,7 @@ class Session {
     const std::uint32_t tick = TickCount();
     StartProgram(layout_.gameWidth, layout_.gameHeight, tick);
     screen_ = gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight);
+    if (screen_ != nullptr && Zoomed()) frames_.Start(screen_);
     missed_.Reset(x11::SharedPresenter::MaxImages, layout_.gameWidth, layout_.gameHeight);
     CreateGame(screen_, tick);
   }
@@ -146,21 +147,32 @@ class Session {
     }
   }
 
-  // Taken after every frame: what it changed on the screen since the frame before, which is what
-  // the window shows when this frame's puts land.
-  void TakeChanges() {
-    gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
-    missed_.Add(changes_);
+  // A frame of the game at the tick, if one is due; zoomed, drawn into the other of the screen's
+  // two memories. After every frame, what it changed on the screen since the frame before, which
+  // is what the window shows when this frame's puts land: zoomed, only what differs from it.
+  bool Paint(std::uint32_t tick) {
+    frames_.BeforePaint();
+    const bool drawn = PaintGame(tick);
+    if (drawn && Zoomed()) {
+      gdi::TakeScreenChanges(screen_, GamePlayfield(), reported_);
+      frames_.Cut(reported_, changes_);
+    } else if (drawn) {
+      gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
+    }
+    if (drawn) missed_.Add(changes_);
+    frames_.AfterPaint(drawn);
+    return drawn;
   }
   const std::vector<gdi::Rect>& Changes() const { return changes_; }
 
  private:
   pixels::Layout layout_;
+  pixels::FramesByTurns frames_;  // zoomed; the destructor destroys the screen before it
   gdi::Window screen_ = nullptr;
   bool inPlace_ = false;
   pixels::MissedChanges missed_;  // of each shared image
   bool cleared_[x11::SharedPresenter::MaxImages] = {};
-  std::vector<gdi::Rect> changes_;
+  std::vector<gdi::Rect> changes_, reported_;
   std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copies
 };
 
@@ -304,8 +316,7 @@ int Run(const hack::Options& options, int wakeRead) {
         shared.WaitUntilRead(Main);
         latest = Main;
       }
-      frame = drawn = PaintGame(now);
-      if (drawn) session->TakeChanges();
+      frame = drawn = session->Paint(now);
     }
     if (!frame && !whole) continue;
     if (frame) meter.Frame();
@@ -350,8 +361,7 @@ int Run(const hack::Options& options, int wakeRead) {
       if (shared.IsOpen()) shared.WaitUntilRead(image);
       if (holdBack && session->InPlace())
         gdi::AlternateScreenMemory(session->Screen(), shared.Pixels(image));
-      if (!PaintGame(from + due)) break;
-      session->TakeChanges();
+      if (!session->Paint(from + due)) break;
       ahead = true;
       aheadTick = from + due;
       if (holdBack) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gdi/software.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -403,6 +405,71 @@ void MissedChanges::Take(int image, std::vector<gdi::Rect>& out) {
     open = out.size();
     out.insert(out.end(), runs.begin(), runs.end());
   }
+}
+
+void CutChanges(const std::uint32_t* now, const std::uint32_t* before, int width, int height,
+                const std::vector<gdi::Rect>& changes, std::vector<gdi::Rect>& out) {
+  out.clear();
+  for (const gdi::Rect& c : changes) {
+    const gdi::Rect r = Intersect(c, {0, 0, width, height});
+    if (Empty(r)) continue;
+    const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * 4;
+    int top = r.top;
+    for (; top < r.bottom; ++top) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(top) * width + r.left;
+      if (std::memcmp(now + at, before + at, bytes) != 0) break;
+    }
+    if (top < r.bottom) out.push_back({r.left, top, r.right, r.bottom});
+  }
+}
+
+void FramesByTurns::Start(gdi::Window screen) {
+  screen_ = nullptr;
+  if (screen == nullptr) return;
+  const std::size_t n = static_cast<std::size_t>(gdi::ScreenWidth(screen)) *
+                        static_cast<std::size_t>(gdi::ScreenHeight(screen));
+  for (auto& m : memory_) m.assign(n, 0);
+  on_ = 0;
+  painting_ = false;
+  if (!gdi::UseScreenMemory(screen, memory_[0].data())) return;
+  screen_ = screen;
+  gdi::ShareScreenMemory(screen_, true);
+}
+
+void FramesByTurns::Stop() {
+  if (screen_ != nullptr) gdi::UseScreenMemory(screen_, nullptr);
+  screen_ = nullptr;
+  painting_ = false;
+}
+
+void FramesByTurns::BeforePaint() {
+  if (screen_ == nullptr) return;
+  if (!gdi::AlternateScreenMemory(screen_, memory_[1 - on_].data())) {
+    Stop();
+    return;
+  }
+  on_ = 1 - on_;
+  painting_ = true;
+}
+
+void FramesByTurns::AfterPaint(bool drawn) {
+  if (screen_ == nullptr || !painting_) return;
+  painting_ = false;
+  if (drawn) return;
+  if (!gdi::AlternateScreenMemory(screen_, memory_[1 - on_].data())) {
+    Stop();
+    return;
+  }
+  on_ = 1 - on_;
+}
+
+void FramesByTurns::Cut(const std::vector<gdi::Rect>& changes, std::vector<gdi::Rect>& out) const {
+  if (screen_ == nullptr || !painting_) {
+    out = changes;
+    return;
+  }
+  CutChanges(gdi::ScreenPixels(screen_), memory_[1 - on_].data(), gdi::ScreenWidth(screen_),
+             gdi::ScreenHeight(screen_), changes, out);
 }
 
 gdi::Rect CopyPlain(const std::uint32_t* pixels, int width, int height, int x, int y,

@@ -111,6 +111,46 @@ void CopyChanges(const std::uint32_t* game, const Layout& layout,
                  const std::vector<gdi::Rect>& changes, const Image& image,
                  std::vector<gdi::Rect>& shown);
 
+// A frame's changes (gdi::TakeScreenChanges gives them) cut down against the frame before, into
+// out (emptied first): each rectangle clipped to the screen, without the rows at its top that
+// are the same in both frames, and none where all are. Both frames are width x height pixels,
+// rows packed. The record says where the game drew, and some of it is drawn the same every frame
+// (the score, the gauges): a copy of out alone brings an image of the frame before up to this
+// one. Comparing stops at a rectangle's first row that differs: cutting finer, to the 16-pixel
+// stretches that differ, cost more to compare than it saved in the copies.
+void CutChanges(const std::uint32_t* now, const std::uint32_t* before, int width, int height,
+                const std::vector<gdi::Rect>& changes, std::vector<gdi::Rect>& out);
+
+// The game's screen drawn by turns into two memories of its size, for a host that copies the
+// frames into images of its own. The bitmap the game composes each frame in draws straight into
+// the screen's memory (gdi::ShareScreenMemory), so that no frame is copied onto the screen, and
+// the memory left holds the frame before, to cut the frame's changes down with.
+class FramesByTurns {
+ public:
+  FramesByTurns() = default;
+  FramesByTurns(const FramesByTurns&) = delete;
+  FramesByTurns& operator=(const FramesByTurns&) = delete;
+  // Puts a screen not yet on these memories on the first of them, with what it shows: before its
+  // first frame, or just after its changes were taken. Until Stop or DestroyScreen, this must
+  // outlive the screen.
+  void Start(gdi::Window screen);
+  // Back on memory of the screen's own, with what it shows.
+  void Stop();
+  // Around every paint of the game: before it, the screen goes onto the other memory; after it,
+  // where it drew no frame, back onto the one with the last frame.
+  void BeforePaint();
+  void AfterPaint(bool drawn);
+  // Within a paint that drew a frame, after its changes are taken: CutChanges against the frame
+  // before. Not started, or outside a paint, out is the changes as they are.
+  void Cut(const std::vector<gdi::Rect>& changes, std::vector<gdi::Rect>& out) const;
+
+ private:
+  gdi::Window screen_ = nullptr;
+  std::vector<std::uint32_t> memory_[2];
+  int on_ = 0;  // the memory the screen is on
+  bool painting_ = false;
+};
+
 // What each of a host's images has missed, for a host that copies each frame into the next of
 // several images: a frame's changes are missing from every image until that image is next taken.
 class MissedChanges {

@@ -96,8 +96,14 @@ shell::LResult SaverHost::DefaultProc(gdi::Window, shell::Message message, shell
 void SaverHost::PresentFrame() {
   // Against the frame before, which is what the window shows when this frame's puts land: every
   // frame is put, in order, frames drawn ahead included.
-  gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
-  if (zoomed_) missed_.Add(changes_);
+  ++framesPresented_;
+  if (zoomed_) {
+    gdi::TakeScreenChanges(screen_, GamePlayfield(), reported_);
+    frames_.Cut(reported_, changes_);
+    missed_.Add(changes_);
+  } else {
+    gdi::TakeScreenChanges(screen_, GamePlayfield(), changes_);
+  }
   if (drawingAhead_) {
     aheadWaiting_ = true;  // no paint until its tick
     if (drawingImage_ != x11::SharedPresenter::Main) {
@@ -377,6 +383,7 @@ bool SaverHost::MakeScreen() {
   // word instead of a window that never shows anything.
   screen_ = zoomed_ ? gdi::CreateScreen(layout_.gameWidth, layout_.gameHeight)
                     : gdi::CreateScreen(width_, height_);
+  if (screen_ != nullptr && zoomed_) frames_.Start(screen_);
   if (screen_ != nullptr) return true;
   std::fprintf(stderr, "vexillantine: a %dx%d screen is more than the drawing layer makes\n",
                width_, height_);
@@ -472,7 +479,7 @@ void SaverHost::DrawNextFrameAhead() {
     }
     aheadWaiting_ = false;
     drawingAhead_ = true;
-    Send(shell::WmPaint);
+    Paint();
     drawingAhead_ = false;
     if (!aheadWaiting_) {  // no frame: the last one drawn ahead, if any, is still the one waiting
       aheadTick_ = lastTick;
@@ -517,10 +524,19 @@ int SaverHost::RunMessageLoop() {
     }
     // Every message leaves the window invalid; the paint decides whether a frame is due.
     const int shown = framesShown_;
-    Send(shell::WmPaint);
+    Paint();
     if (framesShown_ != shown) DrawNextFrameAhead();
   }
   return exitCode_;
+}
+
+// Zoomed, each frame is drawn into the other of the screen's two memories, which holds the one
+// before last: the memory left holds the frame before, to cut its changes down with.
+void SaverHost::Paint() {
+  frames_.BeforePaint();
+  const int presented = framesPresented_;
+  Send(shell::WmPaint);
+  frames_.AfterPaint(framesPresented_ != presented);
 }
 
 int SaverHost::ShowInformationDialog() {

@@ -75,6 +75,7 @@ class SaverHost final : public shell::Host {
   void StopDrawingInPlace(bool keepContents);
   bool AwaitEvents(std::uint32_t wait);
   void DrawNextFrameAhead();
+  void Paint();
 
   instance::InstanceClaim claim_;
   EventMapper events_;
@@ -97,6 +98,7 @@ class SaverHost final : public shell::Host {
   int shownHeight_ = 0;
   int wholeFrames_ = 0;
   int framesShown_ = 0;
+  int framesPresented_ = 0;  // frames the game has drawn
   // The frame after each one the clock brings is drawn at once, for its own tick, and waits in the
   // shared image until that tick comes (RunMessageLoop); aheadTick_ is the last such frame's.
   bool drawingAhead_ = false;
@@ -107,12 +109,13 @@ class SaverHost final : public shell::Host {
   bool aheadSent_ = false;                    // the last frame waiting is with the server already
   std::uint32_t aheadTick_ = 0;
   bool refused_ = false;
-  // Zoomed, the game's screen is the window's size divided by the zoom, drawn in memory of its
-  // own and shown scaled: copied into the shared images (ahead too) where there are any, else
-  // into the window surface. Nothing is drawn in place.
+  // Zoomed, the game's screen is the window's size divided by the zoom, drawn by turns into two
+  // memories of the host's and shown scaled: copied into the shared images (ahead too) where
+  // there are any, else into the window surface. Nothing is drawn in place.
   int zoom_ = 1;
   bool zoomed_ = false;
   pixels::Layout layout_;
+  pixels::FramesByTurns frames_;  // ~SaverHost destroys the screen before it
   pixels::ChangedCopy zoomedCopy_;  // into the window surface
   // What each shared image has missed of the game's frames, and whether it has been blackened
   // around the game yet.
@@ -120,8 +123,10 @@ class SaverHost final : public shell::Host {
   bool sharedCleared_[x11::SharedPresenter::MaxImages] = {};
   std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copy into a shared image
   bool zoomedShared_ = false;  // the last zoomed frame went through the shared images
-  // What the game's last frame changed on its screen, since the frame before it.
+  // What the game's last frame changed on its screen, since the frame before it; zoomed, only
+  // what differs from it.
   std::vector<gdi::Rect> changes_;
+  std::vector<gdi::Rect> reported_;  // zoomed: the changes as the screen reports them
   std::vector<gdi::Rect> scaledChanges_;  // the same on the window, zoomed
   bool quit_ = false;
   int exitCode_ = 0;

@@ -108,6 +108,8 @@ bool SaverHost::StartOn(Output& output) {
   if (!zoomed_) {
     gdi::UseScreenMemory(screen_, drawing_->pixels);
     gdi::ShareScreenMemory(screen_, true);  // the back buffer draws into the buffers themselves
+  } else {
+    frames_.Start(screen_);
   }
   gameSurface_ = output.surface;
   gameName_ = output.name;
@@ -129,6 +131,7 @@ void SaverHost::StopGameScreen() {
   connection_.SetGameOutput(nullptr);
   if (screen_ != nullptr) {
     StopGame();
+    frames_.Stop();
     gdi::UseScreenMemory(screen_, nullptr, false);
     gdi::DestroyScreen(screen_);
     screen_ = nullptr;
@@ -233,13 +236,19 @@ void SaverHost::CopyZoomed() {
 void SaverHost::TakeDamage(std::vector<gdi::Rect>& out) {
   out.clear();
   if (screen_ == nullptr) return;
-  gdi::TakeScreenChanges(screen_, {0, 0, gdi::ScreenWidth(screen_), gdi::ScreenHeight(screen_)},
-                         changes_);
-  if (zoomed_) missed_.Add(changes_);
+  const gdi::Rect all{0, 0, gdi::ScreenWidth(screen_), gdi::ScreenHeight(screen_)};
+  if (zoomed_) {
+    gdi::TakeScreenChanges(screen_, all, reported_);
+    frames_.Cut(reported_, changes_);
+    missed_.Add(changes_);
+  } else {
+    gdi::TakeScreenChanges(screen_, all, changes_);
+  }
   ShownDamage(changes_, zoomed_ ? &layout_ : nullptr, width_, height_, out);
 }
 
 void SaverHost::PresentFrame() {
+  ++framesPresented_;
   // Shown when its tick comes; till then no frame is drawn into it.
   Waiting* const ahead = drawingAhead_ ? &waiting_[static_cast<std::size_t>(waitingCount_++)]
                                        : nullptr;
@@ -292,7 +301,7 @@ void SaverHost::DrawFramesAhead() {
     aheadTick_ = tick + wait;
     const int drawn = waitingCount_;
     drawingAhead_ = true;
-    Send(shell::WmPaint);
+    Paint();
     drawingAhead_ = false;
     if (waitingCount_ == drawn) return;  // the game drew nothing
     tick = aheadTick_;
@@ -359,10 +368,19 @@ int SaverHost::RunMessageLoop() {
       Commit(shown.buffer, shown.damage);
     } else {
       DrawInto(free);
-      Send(shell::WmPaint);
+      Paint();
     }
   }
   return exitCode_;
+}
+
+// Zoomed, each frame is drawn into the other of the screen's two memories, which holds the one
+// before last: the memory left holds the frame before, to cut its changes down with.
+void SaverHost::Paint() {
+  frames_.BeforePaint();
+  const int presented = framesPresented_;
+  Send(shell::WmPaint);
+  frames_.AfterPaint(framesPresented_ != presented);
 }
 
 }  // namespace wayland

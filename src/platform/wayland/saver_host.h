@@ -72,6 +72,7 @@ class SaverHost final : public shell::Host, public Listener {
   void TakeDamage(std::vector<gdi::Rect>& out);
   void Commit(Buffer* buffer, const std::vector<gdi::Rect>& damage);
   void DrawFramesAhead();
+  void Paint();
   bool Wait(int timeoutMs);
   void CheckFocus();
   void Fail(const std::string& why);
@@ -89,11 +90,15 @@ class SaverHost final : public shell::Host, public Listener {
   int zoom_ = 1;
   bool zoomed_ = false;
   pixels::Layout layout_;
-  // Zoomed: what each buffer has missed of the game's frames since it was last given one.
+  // Zoomed: the screen's two memories, drawn into by turns, and what each buffer has missed of
+  // the game's frames since it was last given one.
+  pixels::FramesByTurns frames_;
   pixels::MissedChanges missed_;
   std::vector<gdi::Rect> toCopy_, copied_;  // scratch for the copy into a buffer
   int framesPainted_ = 0;  // since the game started on this output, counted up to 2
   std::vector<gdi::Rect> changes_;  // scratch: what the last frame changed on the game's screen
+  std::vector<gdi::Rect> reported_;  // zoomed, scratch: the same as the screen reports it
+  int framesPresented_ = 0;          // frames the game has drawn
   std::vector<gdi::Rect> damage_;   // what the frame painted at its tick changed on the output
   wl_callback* frameCallback_ = nullptr;  // the compositor has not shown the last frame yet
   // Once the compositor has shown a frame and nothing waits, the next frames are drawn at once,

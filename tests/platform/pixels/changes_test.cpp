@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -325,6 +326,204 @@ TEST(MissedChanges, TakesTheUnionOfWhatWasAddedSince) {
   missed.Take(1, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(Describe(out[0]), Describe({0, 0, Width, Height}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether any pixel of row y, columns [x0, x1), differs.
+bool RowDiffers(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width,
+                int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (a[static_cast<std::size_t>(y) * width + x] != b[static_cast<std::size_t>(y) * width + x])
+      return true;
+  return false;
+}
+
+std::vector<std::string> Described(const std::vector<gdi::Rect>& rects) {
+  std::vector<std::string> out;
+  for (const gdi::Rect& r : rects) out.push_back(Describe(r));
+  return out;
+}
+
+// A frame redrawn where little moved: a rectangle redrawn the same goes, and one that changed
+// keeps its rows from the first that differs.
+TEST(CutChanges, DropsWhatIsRedrawnTheSame) {
+  constexpr int Width = 100, Height = 30;
+  const std::vector<std::uint32_t> before = Noise(Width, Height, 9);
+  struct Case {
+    const char* what;
+    std::vector<gdi::Rect> reported;
+    std::vector<std::pair<int, int>> changed;  // pixels that differ now
+    std::vector<gdi::Rect> want;
+  };
+  const Case cases[] = {
+      {"redrawn the same", {{3, 2, 60, 9}}, {}, {}},
+      {"one pixel, a rectangle redrawn the same beside it", {{0, 0, 32, 4}, {40, 10, 90, 20}},
+       {{70, 15}}, {{40, 15, 90, 20}}},
+      {"the first row", {{21, 5, 37, 8}}, {{36, 5}}, {{21, 5, 37, 8}}},
+      {"the last row, at the rectangle's edge", {{21, 5, 37, 8}}, {{21, 7}}, {{21, 7, 37, 8}}},
+      {"past the screen, clipped", {{90, 25, 140, 40}}, {{95, 28}}, {{90, 28, 100, 30}}},
+      {"wholly off it", {{100, 0, 120, 10}, {-20, -5, 0, 40}}, {{0, 3}, {99, 3}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> now = before;
+    for (const auto& [x, y] : c.changed) now[static_cast<std::size_t>(y) * Width + x] ^= 0x010203;
+    std::vector<gdi::Rect> out{{1, 2, 3, 4}};
+    pixels::CutChanges(now.data(), before.data(), Width, Height, c.reported, out);
+    EXPECT_EQ(Described(out), Described(c.want));
+  }
+}
+
+// Random frames against a full pixel diff, the reported rectangles apart as the screen gives
+// them, some off the screen or to its edge: every pixel that differs in one is in out, out lies
+// in them, and each of its rectangles starts on a row that differs.
+TEST(CutChanges, KeepsEveryPixelThatDiffers) {
+  constexpr int Width = 150, Height = 60;
+  std::mt19937 random(11);
+  std::vector<std::uint32_t> before = Noise(Width, Height, 4);
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<std::uint32_t> now = before;
+    // Columns of random widths, each cut into rows of random heights.
+    std::vector<gdi::Rect> reported;
+    for (int x = -8; x < Width + 8;) {
+      const int w = 1 + static_cast<int>(random() % 40);
+      for (int y = -4; y < Height + 4;) {
+        const int h = 1 + static_cast<int>(random() % 20);
+        if (random() % 3 != 0) reported.push_back({x, y, x + w, y + h});
+        y += h;
+      }
+      x += w;
+    }
+    // Changes in clusters, a few pixels, and some frames none at all.
+    for (int k = 0, n = frame % 5 == 0 ? 0 : static_cast<int>(random() % 40); k < n; ++k) {
+      const int x = static_cast<int>(random() % Width), y = static_cast<int>(random() % Height);
+      const int w = 1 + static_cast<int>(random() % 5), h = 1 + static_cast<int>(random() % 4);
+      for (int yy = y; yy < std::min(Height, y + h); ++yy)
+        for (int xx = x; xx < std::min(Width, x + w); ++xx)
+          now[static_cast<std::size_t>(yy) * Width + xx] = random() & 0xFFFFFF;
+    }
+    std::vector<gdi::Rect> out;
+    pixels::CutChanges(now.data(), before.data(), Width, Height, reported, out);
+    const auto inside = [](const gdi::Rect& r, int x, int y) {
+      return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+    };
+    for (const gdi::Rect& r : out) {
+      bool within = false;
+      for (const gdi::Rect& c : reported)
+        within = within || (c.left <= r.left && r.right <= c.right && c.top <= r.top &&
+                            r.bottom <= c.bottom && r.left >= 0 && r.top >= 0 &&
+                            r.right <= Width && r.bottom <= Height && r.left < r.right &&
+                            r.top < r.bottom);
+      ASSERT_TRUE(within) << Describe(r) << " is in no reported rectangle, or off the screen";
+      EXPECT_TRUE(RowDiffers(before, now, Width, r.top, r.left, r.right))
+          << Describe(r) << " starts on a row redrawn the same";
+    }
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * Width + x;
+        if (before[i] == now[i]) continue;
+        bool isReported = false, kept = false;
+        for (const gdi::Rect& c : reported) isReported = isReported || inside(c, x, y);
+        for (const gdi::Rect& r : out) kept = kept || inside(r, x, y);
+        ASSERT_TRUE(kept || !isReported) << "pixel " << x << "," << y << " differs and is not kept";
+      }
+    before = now;
+  }
+}
+
+// The game's way of drawing a frame: a back buffer of the screen's size blackened, drawn on and
+// copied onto the screen, which then draws straight into the memory it is on.
+struct BackBuffered {
+  gdi::Window screen;
+  gdi::Dc screenDc, dc;
+  gdi::Obj bitmap, old;
+  gdi::Obj black = gdi::GetStockObject(gdi::BlackBrush);
+  std::vector<gdi::Obj> brushes;
+  int width, height;
+  BackBuffered(int w, int h) : screen(gdi::CreateScreen(w, h)), width(w), height(h) {
+    screenDc = gdi::GetDC(screen);
+    dc = gdi::CreateCompatibleDC(screenDc);
+    bitmap = gdi::CreateCompatibleBitmap(screenDc, w, h);
+    old = gdi::SelectObject(dc, bitmap);
+    for (std::uint32_t k = 0; k < 4; ++k)
+      brushes.push_back(gdi::CreateSolidBrush(gdi::Rgb(60 + 60 * k, 250 - 50 * k, 30 * k)));
+  }
+  ~BackBuffered() {
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(bitmap);
+    gdi::DeleteDC(dc);
+    for (gdi::Obj b : brushes) gdi::DeleteObject(b);
+    gdi::ReleaseDC(screen, screenDc);
+    gdi::DestroyScreen(screen);
+  }
+  // A score drawn the same every frame, a box that moves, and a few random ones.
+  void Draw(int frame) {
+    const gdi::Rect all{0, 0, width, height};
+    gdi::FillRect(dc, &all, black);
+    const gdi::Rect score{4, 2, 60, 10};
+    gdi::FillRect(dc, &score, brushes[0]);
+    const gdi::Rect box{10 + 2 * frame, 20, 30 + 2 * frame, 31};
+    gdi::FillRect(dc, &box, brushes[1]);
+    std::mt19937 random(static_cast<std::uint32_t>(frame / 3));  // the same three frames running
+    for (int k = 0; k < 3; ++k) {
+      const int x = static_cast<int>(random() % static_cast<std::uint32_t>(width));
+      const int y = static_cast<int>(random() % static_cast<std::uint32_t>(height));
+      const gdi::Rect r{x, y, x + 1 + static_cast<int>(random() % 40), y + 1 + static_cast<int>(random() % 9)};
+      gdi::FillRect(dc, &r, brushes[static_cast<std::size_t>(2 + k % 2)]);
+    }
+    gdi::BitBlt(screenDc, 0, 0, width, height, dc, 0, 0, gdi::SrcCopy);
+  }
+  std::vector<std::uint32_t> Pixels() const {
+    const std::uint32_t* p = gdi::ScreenPixels(screen);
+    return {p, p + static_cast<std::size_t>(width) * height};
+  }
+};
+
+// Drawn by turns into two memories, the back buffer drawing straight into them: a copy of the
+// last frame brought up to date with only the cut changes is the frame, and a paint that draws
+// nothing leaves the screen on the last frame.
+TEST(FramesByTurns, CutChangesBringTheFrameBeforeUpToThisOne) {
+  constexpr int Width = 130, Height = 50;
+  pixels::FramesByTurns frames;  // outlives the screen
+  BackBuffered game(Width, Height);
+  frames.Start(game.screen);
+  std::vector<std::uint32_t> shown(static_cast<std::size_t>(Width) * Height, 0);
+  std::vector<gdi::Rect> reported, cut;
+  const gdi::Rect all{0, 0, Width, Height};
+  std::size_t reportedPixels = 0, cutPixels = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    SCOPED_TRACE(frame);
+    frames.BeforePaint();
+    const bool drawn = frame % 5 != 4;
+    if (drawn) {
+      game.Draw(frame);
+      gdi::TakeScreenChanges(game.screen, all, reported);
+      frames.Cut(reported, cut);
+    }
+    frames.AfterPaint(drawn);
+    const std::vector<std::uint32_t> now = game.Pixels();
+    if (!drawn) {
+      ASSERT_TRUE(now == shown) << "a paint without a frame leaves the last one";
+      continue;
+    }
+    for (const gdi::Rect& r : cut)
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          shown[static_cast<std::size_t>(y) * Width + x] = now[static_cast<std::size_t>(y) * Width + x];
+    ASSERT_TRUE(shown == now) << "the frame before with the cut changes is not this frame";
+    if (frame >= 2) {
+      EXPECT_TRUE(gdi::ScreenMemoryShared(game.screen)) << "the back buffer draws into the memories";
+      for (const gdi::Rect& r : reported) reportedPixels += static_cast<std::size_t>(r.right - r.left) * (r.bottom - r.top);
+      for (const gdi::Rect& r : cut) cutPixels += static_cast<std::size_t>(r.right - r.left) * (r.bottom - r.top);
+    }
+  }
+  EXPECT_LT(cutPixels * 3, reportedPixels * 2) << "the score and the boxes that stay are cut";
+  frames.Stop();
+  EXPECT_TRUE(game.Pixels() == shown) << "back on its own memory with the last frame";
 }
 
 }  // namespace
