@@ -326,11 +326,16 @@ inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
 // A frame's first touch of a row comes long after the last: its lines are far away, and asked for
 // one by one they arrive one by one. Rows this far ahead are asked for while a row is worked on.
 inline constexpr int PrefetchRows = 6;
+// WebAssembly has no prefetch: there the walk over the record would be all the cost.
 inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
+#if defined(__wasm__)
+  (void)s, (void)y, (void)x0, (void)x1;
+#else
   const std::uint32_t* row = s.Pixels32() + static_cast<std::size_t>(y) * s.width;
   ForRuns(s.InkRow(y), Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
     for (int k = a; k < b; ++k) __builtin_prefetch(row + (k << Surface::InkShift), 1, 3);
   });
+#endif
 }
 
 // Whether stretch k of row y of a 32-bit surface is black all over.
