@@ -362,11 +362,15 @@ inline void SettleEdge(Surface& s, int y, int k) {
 
 // Zeroes n pixels. Blackened runs are mostly a stretch or two long, and WebAssembly engines run
 // memset's memory.fill as a call out of the module: there, four pixels a store.
+// The zero is hidden from the compiler, which would otherwise make the loops a call to memset.
 inline void ZeroPixels(std::uint32_t* p, int n) {
 #if defined(__wasm_simd128__)
+  std::uint32_t zero = 0;
+  __asm__("" : "+r"(zero));
+  const v128_t four = wasm_i32x4_splat(static_cast<std::int32_t>(zero));
   int i = 0;
-  for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, wasm_i32x4_const_splat(0));
-  for (; i < n; ++i) p[i] = 0;
+  for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, four);
+  for (; i < n; ++i) p[i] = zero;
 #else
   std::memset(p, 0, static_cast<std::size_t>(n) * 4);
 #endif
