@@ -1,6 +1,7 @@
 // The web page's host: the page's script (page.js) keeps the clock and the canvas, and drives the
 // game through these calls. Frames go to the canvas as RGBA rows of the playfield's rectangle.
 #include <emscripten/emscripten.h>
+#include <wasm_simd128.h>
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,17 @@ void CopyPlayfield() {
       const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * screenWidth + c.left;
       std::uint32_t* dst =
           rgba.data() + static_cast<std::size_t>(y - r.top) * w + (c.left - r.left);
-      for (int x = 0; x < c.right - c.left; ++x) {
+      const int n = c.right - c.left;
+      int x = 0;
+      // Four pixels a shuffle: bytes B, G, R, 0 become R, G, B, 255.
+      const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+      for (; x + 4 <= n; x += 4) {
+        const v128_t v = wasm_v128_load(src + x);
+        wasm_v128_store(dst + x, wasm_v128_or(wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                                                 8, 11, 14, 13, 12, 15),
+                                              opaque));
+      }
+      for (; x < n; ++x) {
         const std::uint32_t v = src[x];
         dst[x] = 0xFF000000u | (v & 0xFF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
       }
