@@ -86,6 +86,17 @@ struct Axis {
     std::int64_t q = static_cast<std::int64_t>(num / den);
     std::int64_t r = static_cast<std::int64_t>(num % den);
     const std::int64_t stepQ = (2 * srcSize) / den, stepR = (2 * srcSize) % den;
+#if defined(__wasm__)
+    // One to one, every index one from the last: in 32 bits, which vectorise here, where the
+    // 64-bit steps cost every transfer its rows.
+    if (stepQ == 1 && stepR == 0) {
+      const int step = srcDir == dstDir ? 1 : -1;
+      const int v0 = static_cast<int>(srcDir > 0 ? srcLow + q : srcLow + srcSize - 1 - q);
+      const int base = dstDir > 0 ? v0 : v0 - step * (n - 1);
+      for (int i = 0; i < n; ++i) out[i] = base + step * i;
+      return;
+    }
+#endif
     for (int j = 0; j < n; ++j) {
       const std::int64_t v = srcDir > 0 ? srcLow + q : srcLow + srcSize - 1 - q;
       out[dstDir > 0 ? j : n - 1 - j] = static_cast<int>(v);

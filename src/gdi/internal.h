@@ -13,6 +13,10 @@
 
 #include "gdi/gdi.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // Pixel loops compiled for the baseline processor and again for one with 256-bit integer
 // instructions; the loader picks the clone the machine runs.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -326,11 +330,16 @@ inline void ForRuns(const std::uint64_t* row, int first, int end, F&& f) {
 // A frame's first touch of a row comes long after the last: its lines are far away, and asked for
 // one by one they arrive one by one. Rows this far ahead are asked for while a row is worked on.
 inline constexpr int PrefetchRows = 6;
+// WebAssembly has no prefetch: there the walk over the record would be all the cost.
 inline void PrefetchInk(const Surface& s, int y, int x0, int x1) {
+#if defined(__wasm__)
+  (void)s, (void)y, (void)x0, (void)x1;
+#else
   const std::uint32_t* row = s.Pixels32() + static_cast<std::size_t>(y) * s.width;
   ForRuns(s.InkRow(y), Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
     for (int k = a; k < b; ++k) __builtin_prefetch(row + (k << Surface::InkShift), 1, 3);
   });
+#endif
 }
 
 // Whether stretch k of row y of a 32-bit surface is black all over.
@@ -351,6 +360,22 @@ inline void SettleEdge(Surface& s, int y, int k) {
   if ((word >> (k & 63) & 1) != 0 && StretchBlack(s, y, k)) word &= ~(std::uint64_t{1} << (k & 63));
 }
 
+// Zeroes n pixels. Blackened runs are mostly a stretch or two long, and WebAssembly engines run
+// memset's memory.fill as a call out of the module: there, four pixels a store.
+// The zero is hidden from the compiler, which would otherwise make the loops a call to memset.
+inline void ZeroPixels(std::uint32_t* p, int n) {
+#if defined(__wasm_simd128__)
+  std::uint32_t zero = 0;
+  __asm__("" : "+r"(zero));
+  const v128_t four = wasm_i32x4_splat(static_cast<std::int32_t>(zero));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) wasm_v128_store(p + i, four);
+  for (; i < n; ++i) p[i] = zero;
+#else
+  std::memset(p, 0, static_cast<std::size_t>(n) * 4);
+#endif
+}
+
 // Blackens [x0, x1) of row y of a 32-bit surface, already clipped: only the stretches that may
 // hold ink are written.
 [[gnu::always_inline]] inline void Blacken(Surface& s, int y, int x0, int x1) {
@@ -362,7 +387,7 @@ inline void SettleEdge(Surface& s, int y, int k) {
   std::uint64_t* record = s.InkRow(y);
   ForRuns(record, Surface::FirstTouched(x0), Surface::EndTouched(x1), [&](int a, int b) {
     const int from = std::max(x0, a << Surface::InkShift), to = std::min(x1, b << Surface::InkShift);
-    if (from < to) std::memset(row + from, 0, static_cast<std::size_t>(to - from) * 4);
+    if (from < to) ZeroPixels(row + from, to - from);
   });
   Surface::ClearBits(record, Surface::FirstInside(x0), s.EndInside(x1));
 }

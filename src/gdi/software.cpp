@@ -52,12 +52,22 @@ using sw::Kind;
 // Every created, undeleted object and DC. Handles are checked against these before use, so a
 // stale or foreign handle fails the call as it would on the real system instead of corrupting
 // memory. Never destroyed, so that releases from other static destructors stay safe.
-std::unordered_set<const void*>& LiveObjects() {
-  static auto* set = new std::unordered_set<const void*>;
+#if defined(__wasm__)
+// The web build's C++ library hashes a pointer through murmur2, and every call checks its handles:
+// the addresses themselves spread over the buckets well enough.
+struct AddressHash {
+  std::size_t operator()(const void* p) const { return reinterpret_cast<std::uintptr_t>(p); }
+};
+using Handles = std::unordered_set<const void*, AddressHash>;
+#else
+using Handles = std::unordered_set<const void*>;
+#endif
+Handles& LiveObjects() {
+  static auto* set = new Handles;
   return *set;
 }
-std::unordered_set<const void*>& LiveDcs() {
-  static auto* set = new std::unordered_set<const void*>;
+Handles& LiveDcs() {
+  static auto* set = new Handles;
   return *set;
 }
 

@@ -1,6 +1,7 @@
 // The web page's host: the page's script (page.js) keeps the clock and the canvas, and drives the
 // game through these calls. Frames go to the canvas as RGBA rows of the playfield's rectangle.
 #include <emscripten/emscripten.h>
+#include <wasm_simd128.h>
 
 #include <cstdint>
 #include <vector>
@@ -16,21 +17,42 @@ gdi::Window screen = nullptr;
 int screenWidth = 0;
 std::vector<std::uint32_t> rgba;  // the last frame's playfield, bytes R, G, B, 255
 gdi::Rect shown{};
+bool copyWhole = true;  // the next copy takes the whole playfield (a new screen)
+std::vector<gdi::Rect> changes;
 
-// 0x00RRGGBB to the canvas's byte order (R first) on a little-endian machine, opaque.
+// 0x00RRGGBB to the canvas's byte order (R first) on a little-endian machine, opaque. Only what
+// the frame may have changed is copied: rgba keeps the rest from the frames before.
 void CopyPlayfield() {
   const gdi::Rect r = GamePlayfield();
-  shown = r;
   const int w = r.right - r.left, h = r.bottom - r.top;
+  const bool moved = r.left != shown.left || r.top != shown.top || r.right != shown.right ||
+                     r.bottom != shown.bottom;
+  shown = r;
   if (w <= 0 || h <= 0) return;
   rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  gdi::TakeScreenChanges(screen, r, changes);
+  if (copyWhole || moved) changes.assign(1, r);
+  copyWhole = false;
   const std::uint32_t* pixels = gdi::ScreenPixels(screen);
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* src = pixels + static_cast<std::size_t>(r.top + y) * screenWidth + r.left;
-    std::uint32_t* dst = rgba.data() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t c = src[x];
-      dst[x] = 0xFF000000u | (c & 0xFF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+  for (const gdi::Rect& c : changes) {
+    for (int y = c.top; y < c.bottom; ++y) {
+      const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * screenWidth + c.left;
+      std::uint32_t* dst =
+          rgba.data() + static_cast<std::size_t>(y - r.top) * w + (c.left - r.left);
+      const int n = c.right - c.left;
+      int x = 0;
+      // Four pixels a shuffle: bytes B, G, R, 0 become R, G, B, 255.
+      const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+      for (; x + 4 <= n; x += 4) {
+        const v128_t v = wasm_v128_load(src + x);
+        wasm_v128_store(dst + x, wasm_v128_or(wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                                                 8, 11, 14, 13, 12, 15),
+                                              opaque));
+      }
+      for (; x < n; ++x) {
+        const std::uint32_t v = src[x];
+        dst[x] = 0xFF000000u | (v & 0xFF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+      }
     }
   }
 }
@@ -49,6 +71,7 @@ EMSCRIPTEN_KEEPALIVE int vex_start(int width, int height, std::uint32_t tick) {
   screen = gdi::CreateScreen(width, height);
   if (!screen) return 0;
   screenWidth = width;
+  copyWhole = true;
   StartProgram(width, height, tick);
   CreateGame(screen, tick);
   CopyPlayfield();
